@@ -1,0 +1,92 @@
+// Tests of BESSJ0 against closed-form facts of J0 and the C library's double-precision j0.
+#include "numeric/bessel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+namespace ringfocus {
+namespace {
+
+// Honest absolute tolerance against the true J0 at the same float argument.
+//  - |x| < 8: the rational approximation is good to about 1e-8 and the result is rounded to
+//    float (half an ulp, at most 3e-8 for |J0| <= 1): 5e-8. Measured worst over the grid
+//    below: 3.2e-8.
+//  - |x| >= 8: the polynomials and the float rounding of the result stay within 1e-7, but the
+//    phase t = a - pi/4 is rounded to float (up to half an ulp of a), and pi/4 in float is
+//    2.2e-8 too large; a phase error e costs sqrt(2 / (pi a)) * e. So 1e-7 plus that term,
+//    which grows like sqrt(a) * ulp(a): 2.4e-7 at 10, 4.8e-7 near 100, 8.7e-7 near 1000.
+//    Measured worst: 2.2e-7 (at 65.2) on 8..100, never above half the tolerance up to 2000.
+double tolerance(float x) {
+    const float a = std::fabs(x);
+    if (a < 8.0f) return 5e-8;
+    const float next = std::nextafter(a, std::numeric_limits<float>::infinity());
+    const double half_ulp = 0.5 * static_cast<double>(next - a);
+    const double amplitude = std::sqrt(2.0 / (std::numbers::pi * static_cast<double>(a)));
+    return 1e-7 + amplitude * (half_ulp + 2.2e-8);
+}
+
+TEST(Bessj0, ZeroIsExactlyOne) {
+    EXPECT_EQ(BESSJ0(0.0f), 1.0f);
+    EXPECT_EQ(BESSJ0(-0.0f), 1.0f);
+}
+
+// Known values of J0 to 16 digits (cross-checked with the C library's j0), within the budget
+// above.
+TEST(Bessj0, ReferenceValues) {
+    struct Case {
+        float x;
+        double j0;
+    };
+    const Case cases[] = {
+        {1.0f, 0.7651976865579666},   {3.0f, -0.2600519549019334},    {8.0f, 0.1716508071375539},
+        {10.0f, -0.2459357644513483}, {1000.0f, 0.02478668615242017},
+    };
+    for (const Case &cs : cases) {
+        EXPECT_NEAR(BESSJ0(cs.x), cs.j0, tolerance(cs.x)) << "x = " << cs.x;
+    }
+}
+
+// J0 is even, and the routine uses only x^2 or |x|: identical bits for x and -x.
+TEST(Bessj0, EvenBitForBit) {
+    for (const float x : {1e-20f, 0.3f, 2.5f, 7.999999f, 8.0f, 8.5f, 31.25f, 1234.5f, 3e7f}) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(BESSJ0(-x)), std::bit_cast<std::uint32_t>(BESSJ0(x)))
+            << "x = " << x;
+    }
+}
+
+// x = 8 takes the asymptotic form, the float just below it the rational form; the two
+// approximations meet there to about 1e-7, near J0(8) = 0.1716508.
+TEST(Bessj0, SeamAtEight) {
+    const float below = std::nextafter(8.0f, 0.0f);
+    const float at = BESSJ0(8.0f);
+    const float under = BESSJ0(below);
+    EXPECT_NEAR(at, 0.1716508, 2e-7);
+    EXPECT_NEAR(under, 0.1716508, 2e-7);
+    EXPECT_NEAR(at, under, 1e-6);
+}
+
+// Against the C library's double j0 at the same float arguments: a dense grid over the
+// arguments of the pattern integrals, both regimes, and large arguments.
+TEST(Bessj0, AgreesWithLibraryJ0) {
+    std::vector<float> xs;
+    for (int i = 0; i <= 10000; ++i) xs.push_back(0.01f * static_cast<float>(i));
+    for (const float x : {150.0f, 512.5f, 1000.0f, 4096.0f, 12345.7f}) xs.push_back(x);
+    for (const float x : xs) {
+        const double ref = ::j0(static_cast<double>(x));
+        const double err = std::fabs(static_cast<double>(BESSJ0(x)) - ref);
+        EXPECT_LE(err, tolerance(x)) << "x = " << x;
+    }
+}
+
+TEST(Bessj0, NaNPropagates) {
+    EXPECT_TRUE(std::isnan(BESSJ0(std::nanf(""))));
+}
+
+} // namespace
+} // namespace ringfocus
