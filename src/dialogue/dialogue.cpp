@@ -1,0 +1,92 @@
+#include "dialogue/dialogue.hpp"
+
+#include <cmath>
+
+#include "dialogue/units.hpp"
+
+namespace ringfocus {
+
+std::optional<std::int32_t> row_count(float start, float stop, float step, RowRule rule) {
+    if (step == 0.0F) return 0;
+    double rows = 0.0;
+    if (rule == RowRule::Machining) {
+        const float quotient = (stop - start) / step;
+        rows = quotient + 1.3F;
+    } else {
+        rows =
+            (static_cast<double>(stop) - static_cast<double>(start)) / static_cast<double>(step) +
+            static_cast<double>(1.4F);
+    }
+    if (!(rows < 1.0)) {
+        if (rows >= static_cast<double>(max_rows) + 1.0) return std::nullopt;
+        return static_cast<std::int32_t>(rows); // truncation toward zero
+    }
+    return 0; // below one row, or not a number: no rows
+}
+
+void Dialogue::console(std::string_view layout, std::initializer_list<Arg> args) {
+    console_.put(render(layout, args));
+}
+
+void Dialogue::listing(std::string_view layout, std::initializer_list<Arg> args) {
+    // Flushed after every report, so that whatever ends the run, nothing reported is lost.
+    listing_->put(render(layout, args));
+    listing_->flush();
+}
+
+void Dialogue::listing_then_console(std::string_view layout, std::initializer_list<Arg> args) {
+    const Records records = render(layout, args);
+    listing_->put(records);
+    listing_->flush();
+    console_.put(records);
+}
+
+void Dialogue::console_then_listing(std::string_view layout, std::initializer_list<Arg> args) {
+    const Records records = render(layout, args);
+    console_.put(records);
+    listing_->put(records);
+    listing_->flush();
+}
+
+void Dialogue::prompt(std::string_view text) {
+    console_.put(Records{{std::string(text)}, true});
+}
+
+bool Dialogue::ask(std::string_view question) {
+    prompt(question);
+    return reader_.NYES() == 1;
+}
+
+std::string Dialogue::file_name() {
+    for (;;) {
+        prompt(" Enter output file ");
+        std::string name = reader_.file_name();
+        if (!name.empty()) return name;
+        console("' A file name is needed.'");
+    }
+}
+
+void Dialogue::unit_menu(std::int32_t &code) {
+    for (;;) {
+        prompt(" Enter length units: 1 in., 2 ft., 3 mm, 4 m ");
+        reader_.read({code});
+        if (valid_unit(code)) return;
+        console("' Length units must be 1, 2, 3 or 4.'");
+    }
+}
+
+std::int32_t Dialogue::series(std::string_view text, float &start, float &stop, float &step,
+                              RowRule rule) {
+    for (;;) {
+        prompt(text);
+        reader_.read({start, stop, step});
+        if (const auto rows = row_count(start, stop, step, rule)) return *rows;
+        console("' Too many rows (more than 100000); choose a larger step.'");
+    }
+}
+
+void Dialogue::open_listing(const std::string &name) {
+    listing_.emplace(files_->open(name));
+}
+
+} // namespace ringfocus

@@ -1,0 +1,68 @@
+// The console dialogue of a run: prompts and questions, the answers, and the two
+// kinds of output (console and listing file) in the order each report needs.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "dialogue/layout.hpp"
+#include "dialogue/reader.hpp"
+#include "dialogue/streams.hpp"
+
+namespace ringfocus {
+
+// Series entered as start, stop, step: the row count is the integer part of
+// (stop - start)/step plus a constant. A step of 0 gives no rows; a count above
+// max_rows is refused and the series asked again.
+inline constexpr std::int32_t max_rows = 100000;
+
+enum class RowRule {
+    Machining, // + 1.3, single precision
+    Table,     // + 1.4, double precision (patterns and loss sweep)
+};
+
+// std::nullopt when the series has more than max_rows rows.
+std::optional<std::int32_t> row_count(float start, float stop, float step, RowRule rule);
+
+class Dialogue {
+  public:
+    Dialogue(std::istream &in, std::ostream &out, bool echo, FileSystem &files)
+        : console_(out), reader_(in, console_, echo), files_(&files) {}
+
+    // Reports.
+    void console(std::string_view layout, std::initializer_list<Arg> args = {});
+    void listing(std::string_view layout, std::initializer_list<Arg> args = {});
+    void listing_then_console(std::string_view layout, std::initializer_list<Arg> args = {});
+    void console_then_listing(std::string_view layout, std::initializer_list<Arg> args = {});
+
+    // Questions and answers.
+    void prompt(std::string_view text);
+    bool ask(std::string_view question); // true on yes only
+    void read(std::initializer_list<Slot> slots) { reader_.read(slots); }
+    // " Enter output file " until a name is given.
+    std::string file_name();
+    // The length-unit menu until the code is 1 to 4.
+    void unit_menu(std::int32_t &code);
+    // `prompt` and start, stop, step until the series has at most max_rows rows.
+    std::int32_t series(std::string_view prompt, float &start, float &stop, float &step,
+                        RowRule rule);
+
+    // Files.
+    void open_listing(const std::string &name);
+    RecordFile open_file(const std::string &name) { return RecordFile(files_->open(name)); }
+
+    void flush_console() { console_.flush(); }
+
+  private:
+    Console console_;
+    Reader reader_;
+    FileSystem *files_;
+    std::optional<RecordFile> listing_;
+};
+
+} // namespace ringfocus

@@ -1,0 +1,41 @@
+// The subreflector profile: 233 points of the meridian curve, from the antenna axis
+// out past the rim, with the cubic spline through them; and the machining table.
+#pragma once
+
+#include <cstdint>
+
+#include "dialogue/dialogue.hpp"
+#include "geometry/design.hpp"
+#include "numeric/spline.hpp"
+
+namespace ringfocus {
+
+inline constexpr std::size_t profile_points = 233;
+
+struct SubreflectorProfile {
+    // Height (from the main-reflector vertex toward the feed) against radius.
+    Spline<float, profile_points> spline;
+    float highest = 0; // largest height, never below 0
+    float lowest = 0;  // smallest height
+    // The same curve tabulated and fitted in double precision, for the machining
+    // table's radius of curvature (a second derivative of single-precision heights on
+    // closely spaced knots is mostly rounding noise).
+    Spline<double, profile_points> twin;
+};
+
+SubreflectorProfile tabulate_profile(const Design &design);
+
+// Diameters entered as start, stop and a step or a point count: one set of stored
+// answers shared by the machining table and the export files.
+struct DiameterSeries {
+    float start = 0;
+    float stop = 0;
+    float step = 0;
+    std::int32_t count = 0;
+};
+
+// The table of depth and radius of curvature against diameter (after its question).
+void machining_table(Dialogue &dialogue, const SubreflectorProfile &profile,
+                     DiameterSeries &series);
+
+} // namespace ringfocus
