@@ -33,6 +33,7 @@ class Arg {
     Arg(std::int32_t v) : kind_(Kind::Integer), integer_(v) {}
     Arg(std::string_view v) : kind_(Kind::Text), text_(v) {}
     Arg(const char *v) : kind_(Kind::Text), text_(v) {}
+    Arg(const std::string &v) : kind_(Kind::Text), text_(v) {}
     // Every real of the program is single precision; a double here is a mistake.
     Arg(double) = delete;
 

@@ -7,6 +7,7 @@
 // first digit. A record left open by a prompt ends when the answer is typed.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -47,6 +48,9 @@ class RecordFile {
   public:
     explicit RecordFile(std::unique_ptr<TextFile> file) : file_(std::move(file)) {}
     void put(const Records &records);
+    void write(std::string_view layout, std::initializer_list<Arg> args = {}) {
+        put(render(layout, args));
+    }
     void flush() { file_->flush(); }
 
   private:

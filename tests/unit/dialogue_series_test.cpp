@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+
+#include "app/files.hpp"
+#include "dialogue/dialogue.hpp"
+#include "dialogue/units.hpp"
+
+namespace ringfocus {
+namespace {
+
+TEST(RowCount, TruncatesTheQuotientPlusTheRuleConstant) {
+    struct Case {
+        float start, stop, step;
+        RowRule rule;
+        std::int32_t rows;
+    } cases[] = {
+        {0, 12, 1, RowRule::Machining, 13},
+        {0, 10, 3, RowRule::Machining, 4},
+        {12, 0, -2, RowRule::Machining, 7},
+        {0, 4.75F, 1, RowRule::Machining, 6},
+        {0, 4.6F, 1, RowRule::Machining, 5},
+        {0, -0.2F, 1, RowRule::Machining, 1},
+        {0, -0.5F, 1, RowRule::Machining, 0},
+        {0, 5, 0.5F, RowRule::Table, 11},
+        {0, 1, 0.55F, RowRule::Table, 3},
+        {5, 0, -1, RowRule::Table, 6},
+        {5, 0, 1, RowRule::Table, 0},
+        {10, 20, 2, RowRule::Table, 6},
+        {10, 20, 3, RowRule::Table, 4},
+        {10, 21, 4, RowRule::Table, 4},
+        {10, 9.7F, 1, RowRule::Table, 1},
+        {10, 9.5F, 1, RowRule::Table, 0},
+        {10, 8, 1, RowRule::Table, 0},
+        {20, 10, -2, RowRule::Table, 6},
+        // A step of 0 gives no rows, whatever start and stop are.
+        {0, 3, 0, RowRule::Machining, 0},
+        {0, 0, 0, RowRule::Table, 0},
+        // The largest table allowed, and far below zero.
+        {1, 100000, 1, RowRule::Table, 100000},
+        {0, -3e38F, 1e-30F, RowRule::Table, 0},
+    };
+    for (const Case &c : cases) {
+        const auto rows = row_count(c.start, c.stop, c.step, c.rule);
+        ASSERT_TRUE(rows.has_value()) << c.start << " " << c.stop << " " << c.step;
+        EXPECT_EQ(*rows, c.rows) << c.start << " " << c.stop << " " << c.step;
+    }
+}
+
+TEST(RowCount, RefusesMoreThanTheLimitInsteadOfOverflowing) {
+    EXPECT_FALSE(row_count(0, 100001, 1, RowRule::Table).has_value());
+    EXPECT_FALSE(row_count(0, 10, 1e-5F, RowRule::Table).has_value());
+    EXPECT_FALSE(row_count(0, 3e38F, 1e-30F, RowRule::Machining).has_value());
+    EXPECT_FALSE(row_count(-3e38F, 3e38F, 1, RowRule::Machining).has_value()); // inf quotient
+}
+
+// A dialogue over scripted answers, with files in memory.
+struct Session {
+    explicit Session(std::string answers)
+        : in(std::move(answers)), dialogue(in, out, true, files) {}
+    std::istringstream in;
+    std::ostringstream out;
+    MemoryFileSystem files;
+    Dialogue dialogue;
+};
+
+TEST(DialogueRetries, AskAgainUntilTheAnswerCanBeUsed) {
+    Session s("\n   \nrun.lst\n0\n7\n3\n0 10 1e-5\n0 10 5\n");
+    EXPECT_EQ(s.dialogue.file_name(), "run.lst");
+    std::int32_t unit = 0;
+    s.dialogue.unit_menu(unit);
+    EXPECT_EQ(unit, 3);
+    float start = 0, stop = 0, step = 0;
+    EXPECT_EQ(
+        s.dialogue.series(" Enter angle  start,stop,step ", start, stop, step, RowRule::Table), 3);
+    EXPECT_EQ(s.out.str(), "Enter output file \n"
+                           "A file name is needed.\n"
+                           "Enter output file    \n"
+                           "A file name is needed.\n"
+                           "Enter output file run.lst\n"
+                           "Enter length units: 1 in., 2 ft., 3 mm, 4 m 0\n"
+                           "Length units must be 1, 2, 3 or 4.\n"
+                           "Enter length units: 1 in., 2 ft., 3 mm, 4 m 7\n"
+                           "Length units must be 1, 2, 3 or 4.\n"
+                           "Enter length units: 1 in., 2 ft., 3 mm, 4 m 3\n"
+                           "Enter angle  start,stop,step 0 10 1e-5\n"
+                           "Too many rows (more than 100000); choose a larger step.\n"
+                           "Enter angle  start,stop,step 0 10 5\n");
+}
+
+TEST(DialogueStreams, ReportsReachEachStreamInItsOrderWithItsFraming) {
+    Session s("");
+    s.dialogue.open_listing("run.lst");
+    EXPECT_EQ(s.files.files.at("run.lst"), ""); // created at once
+    s.dialogue.listing_then_console("/' Axis offset d:',F9.5", {0.61683F});
+    s.dialogue.console_then_listing("F10.3", {123456.789F});
+    s.dialogue.listing("' only in the listing'");
+    s.dialogue.console("' only on the console'");
+    EXPECT_EQ(s.files.files.at("run.lst"), "\r\n Axis offset d:  0.61683\r\n"
+                                           "123456.789\r\n only in the listing\r\n");
+    // On the console a leading blank is the line-control column; a record that fills
+    // its first column with a digit is shown whole.
+    EXPECT_EQ(s.out.str(), "\nAxis offset d:  0.61683\n123456.789\nonly on the console\n");
+}
+
+TEST(Units, LabelsFactorsAndWavelength) {
+    EXPECT_EQ(unit_label(4), " m ");
+    EXPECT_EQ(unit_factor(4), 1.0F);
+    EXPECT_EQ(unit_label(1), " in");
+    // 30 GHz in millimetres: 0.2997925 / (30 * 0.001), close to 9.99 mm.
+    EXPECT_NEAR(wavelength(30.0F, 3), 9.993083F, 1e-5F);
+    EXPECT_EQ(wavelength(30.0F, 3), 0.2997925F / (30.0F * 0.001F));
+    // 12 GHz in inches: about 0.98357.
+    EXPECT_NEAR(wavelength(12.0F, 1), 0.98357F, 1e-5F);
+}
+
+} // namespace
+} // namespace ringfocus
