@@ -52,6 +52,33 @@ TEST(Bessj0, ReferenceValues) {
     }
 }
 
+// At x = 1 (y = x^2 = 1) and at x = 8 (z = 8/x = 1, y = 1) every polynomial reduces to the
+// sum of its coefficients, which gives the approximation by hand:
+//   x = 1: float(sum P / sum Q), to the last bit;
+//   x = 8: sqrt(0.6366197f / 8) (cos(t) sum P1 - sin(t) sum Q1), t = 8 - 0.7853982f in float,
+//          to one ulp (the float-or-double choice of the trig and root factor may move the
+//          last bit). The rational form at 8 would give 0.17165081, three ulps higher, so this
+//          also checks that x = 8 takes the asymptotic form.
+TEST(Bessj0, HandComputedAtUnitPolynomialArgument) {
+    const long double sum_p =
+        57568490574.0L - 13362590354.0L + 651619640.7L - 11214424.18L + 77392.33017L - 184.9052456L;
+    const long double sum_q =
+        57568490411.0L + 1029532985.0L + 9494680.718L + 59272.64853L + 267.8532712L + 1.0L;
+    EXPECT_EQ(BESSJ0(1.0f), static_cast<float>(sum_p / sum_q));
+
+    const double sum_p1 =
+        1.0 - 0.001098628627 + 2.734510407e-05 - 2.073370639e-06 + 2.093887211e-07;
+    const double sum_q1 =
+        -0.01562499995 + 0.0001430488765 - 6.911147651e-06 + 7.621095161e-07 - 9.34945152e-08;
+    const float t = 8.0f - 0.7853982f;
+    const double amplitude = std::sqrt(0.6366197 / 8.0);
+    const auto expected =
+        static_cast<float>(amplitude * (std::cos(static_cast<double>(t)) * sum_p1 -
+                                        std::sin(static_cast<double>(t)) * sum_q1));
+    const float ulp = std::nextafter(expected, 1.0f) - expected;
+    EXPECT_NEAR(BESSJ0(8.0f), expected, 1.01 * ulp);
+}
+
 // J0 is even, and the routine uses only x^2 or |x|: identical bits for x and -x.
 TEST(Bessj0, EvenBitForBit) {
     for (const float x : {1e-20f, 0.3f, 2.5f, 7.999999f, 8.0f, 8.5f, 31.25f, 1234.5f, 3e7f}) {

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <limits>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace ringfocus {
@@ -94,8 +96,9 @@ TYPED_TEST(SplineTest, TwoKnotsGiveTheChord) {
 }
 
 // Knots with uneven spacing on y = 0.75 x - 2: slopes 0.75, c and d vanish up to rounding,
-// and the spline reproduces the line inside and outside the range. Tolerances: a few dozen
-// ulps of the quantities involved (the elimination runs over 9 rows of moderate condition).
+// and the spline reproduces the line inside and outside the range. Tolerances in epsilons of T
+// (measured worst in float: 0.5 for b, 2 for c and d, 8 for the value of size 7, 3.5 for the
+// slope, 0.5 for the curvature).
 TYPED_TEST(SplineTest, ReproducesStraightLine) {
     using T = TypeParam;
     const std::vector<T> x = {T(-2), T(-1.5), T(0), T(0.25), T(1), T(3), T(3.5), T(6), T(9)};
@@ -103,16 +106,16 @@ TYPED_TEST(SplineTest, ReproducesStraightLine) {
     for (const T xi : x) y.push_back(T(0.75) * xi - T(2));
     const Fitted<T> f(x, y);
     const T eps = std::numeric_limits<T>::epsilon();
-    for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(f.b[i], T(0.75), 32 * eps) << i;
+    for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(f.b[i], T(0.75), 4 * eps) << i;
     for (std::size_t i = 0; i + 1 < x.size(); ++i) {
-        EXPECT_NEAR(f.c[i], T(0), 64 * eps) << i;
-        EXPECT_NEAR(f.d[i], T(0), 64 * eps) << i;
+        EXPECT_NEAR(f.c[i], T(0), 16 * eps) << i;
+        EXPECT_NEAR(f.d[i], T(0), 16 * eps) << i;
     }
     for (const T u : {T(-5), T(-1.75), T(0.5), T(2), T(7.25), T(9), T(12)}) {
         const SplinePoint<T> p = f.at(u);
-        EXPECT_NEAR(p.s, T(0.75) * u - T(2), 512 * eps) << "u = " << u;
-        EXPECT_NEAR(p.sp, T(0.75), 256 * eps) << "u = " << u;
-        EXPECT_NEAR(p.k, T(0), 256 * eps) << "u = " << u;
+        EXPECT_NEAR(p.s, T(0.75) * u - T(2), 16 * eps) << "u = " << u;
+        EXPECT_NEAR(p.sp, T(0.75), 8 * eps) << "u = " << u;
+        EXPECT_NEAR(p.k, T(0), 4 * eps) << "u = " << u;
     }
 }
 
@@ -120,7 +123,8 @@ TYPED_TEST(SplineTest, ReproducesStraightLine) {
 // is M = 3, knot slopes -1.5, 0, 1.5, and the pieces are
 //   [-1, 0]: 1 - 1.5 t + 0.5 t^3          (t = u + 1)
 //   [ 0, 1]:     1.5 t^2 - 0.5 t^3        (t = u)
-// Values checked to 4 ulps (the solve divides by 3.5, so nothing is exact).
+// Tolerance: 4 epsilons of T on these O(1) values (the solve divides by 3.5, so not everything
+// is exact).
 TYPED_TEST(SplineTest, HandComputedThreeKnots) {
     using T = TypeParam;
     const Fitted<T> f({T(-1), T(0), T(1)}, {T(1), T(0), T(1)});
@@ -140,15 +144,15 @@ TYPED_TEST(SplineTest, HandComputedThreeKnots) {
     };
     for (const Case &cs : cases) {
         const SplinePoint<T> p = f.at(T(cs.u));
-        EXPECT_NEAR(p.s, T(cs.s), 8 * tol) << "u = " << cs.u;
-        EXPECT_NEAR(p.sp, T(cs.sp), 8 * tol) << "u = " << cs.u;
-        EXPECT_NEAR(p.k, T(curvature(cs.s2, cs.sp)), 8 * tol) << "u = " << cs.u;
+        EXPECT_NEAR(p.s, T(cs.s), tol) << "u = " << cs.u;
+        EXPECT_NEAR(p.sp, T(cs.sp), tol) << "u = " << cs.u;
+        EXPECT_NEAR(p.k, T(curvature(cs.s2, cs.sp)), tol) << "u = " << cs.u;
     }
     // The bisection of a three-knot table tests only the middle knot, so u = 1 runs on the
     // last piece with t = 1 and the second derivative must cancel to zero there.
-    EXPECT_NEAR(f.at(T(1)).k, T(0), 8 * tol);
+    EXPECT_NEAR(f.at(T(1)).k, T(0), tol);
     // d[n-1] keeps the last pivot of the elimination, 2 - 1 / 3.5 = 12 / 7.
-    EXPECT_NEAR(f.d[2], T(12.0 / 7.0), 2 * tol);
+    EXPECT_NEAR(f.d[2], T(12.0 / 7.0), tol);
 }
 
 // The curvature has the sign of s'': the mirrored table bends downward.
@@ -187,10 +191,11 @@ TYPED_TEST(SplineTest, ExactKnotUsesItsOwnPiece) {
     }
 }
 
-// Against the independent long-double natural spline on a smooth profile with uneven knots,
-// at the knots, between them and outside the range. Tolerances: 2e-5 in float (a few hundred
-// ulps of the O(1) values, the float solve's accumulated rounding over 60 rows) and 1e-12 in
-// double.
+// Against the independent long-double natural spline on a smooth profile with uneven knots
+// (same rounded data), at the knots, between them and outside the range. Values are O(1);
+// rounding in the solve is amplified by 1/h (h >= 0.05) in slopes and curvature. Absolute
+// tolerances, about twice the worst measured error: float 2e-6 / 1.5e-5 / 1.5e-5 (7.9e-7,
+// 5.8e-6, 5.9e-6 measured), double 1e-15 / 2e-15 / 5e-14 (2.2e-16, 4.4e-16, 9.2e-15).
 TYPED_TEST(SplineTest, MatchesIndependentNaturalSpline) {
     using T = TypeParam;
     std::vector<T> x, y;
@@ -201,7 +206,10 @@ TYPED_TEST(SplineTest, MatchesIndependentNaturalSpline) {
     }
     const Fitted<T> f(x, y);
     const Moments ref(x, y);
-    const double tol = std::is_same_v<T, float> ? 2e-5 : 1e-12;
+    constexpr bool single = std::is_same_v<T, float>;
+    const double tol_s = single ? 2e-6 : 1e-15;
+    const double tol_sp = single ? 1.5e-5 : 2e-15;
+    const double tol_k = single ? 1.5e-5 : 5e-14;
     std::vector<T> us = {T(-0.4), x.back() + T(0.3)};
     for (std::size_t i = 0; i + 1 < x.size(); ++i) {
         us.push_back(x[i]);
@@ -212,13 +220,13 @@ TYPED_TEST(SplineTest, MatchesIndependentNaturalSpline) {
         const SplinePoint<T> p = f.at(u);
         const auto [s, sp, s2] = ref.at(u);
         const long double k = s2 / std::pow(1.0L + sp * sp, 1.5L);
-        EXPECT_NEAR(p.s, static_cast<double>(s), tol) << "u = " << u;
-        EXPECT_NEAR(p.sp, static_cast<double>(sp), 4 * tol) << "u = " << u;
-        EXPECT_NEAR(p.k, static_cast<double>(k), 40 * tol) << "u = " << u;
+        EXPECT_NEAR(p.s, static_cast<double>(s), tol_s) << "u = " << u;
+        EXPECT_NEAR(p.sp, static_cast<double>(sp), tol_sp) << "u = " << u;
+        EXPECT_NEAR(p.k, static_cast<double>(k), tol_k) << "u = " << u;
     }
     // Natural end conditions: s'' = 0 at both end knots, so the curvature vanishes there.
-    EXPECT_NEAR(f.at(x.front()).k, T(0), 40 * tol);
-    EXPECT_NEAR(f.at(x.back()).k, T(0), 40 * tol);
+    EXPECT_NEAR(f.at(x.front()).k, T(0), tol_k);
+    EXPECT_NEAR(f.at(x.back()).k, T(0), tol_k);
 }
 
 // The holder fits and evaluates exactly like the free functions.
