@@ -11,9 +11,10 @@ namespace {
 // Trapezoid-error coefficient of the parabola through three points. The trapezoid error on
 // an interval of width w is proportional to w^3, with one factor for both intervals of a
 // parabola; the difference of the two-interval and the one-interval trapezoid sums, over the
-// difference of the cubes, is that factor. A zero denominator (outside the contract: two
-// coincident abscissas) gives 0 instead of a division by zero, which turns the panel into
-// its plain trapezoid sum.
+// difference of the cubes, is that factor. Deliberate guard: a zero denominator (two
+// coincident abscissas, outside the contract, or one width so small beside the other that the
+// difference of cubes rounds to zero) gives 0 instead of a division by zero, which leaves the
+// panel or last interval at its plain trapezoid sum.
 float error_factor(float t2, float t1, float cube_sum, float h3) {
     const float den = cube_sum - h3 * h3 * h3;
     if (den == 0.0f) return 0.0f;
