@@ -48,6 +48,8 @@ struct Analysis {
     float beamwidth = 0, level = 0;
     float u_start = 0, u_stop = 0, u_step = 0;
     float frequency = 0;
+    float wavelength = 0;  // of the last angle pattern, in its length unit
+    float directivity = 0; // dB, of the last angle pattern
     float angle_start = 0, angle_stop = 0, angle_step = 0;
     std::int32_t sweep_mode = 0;
     float sweep_fixed = 0; // fixed level (mode 1) or fixed beamwidth (mode 2)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "analysis/analysis.hpp"
 #include "app/state.hpp"
 #include "dialogue/dialogue.hpp"
 #include "geometry/report.hpp"
@@ -40,13 +41,18 @@ void design_step(Dialogue &dialogue, RunState &s) {
     dialogue.ask(" Ticra output of main reflector? ");
     dialogue.ask(" CHAMP main reflector spline w/ variable Z? ");
 
+    aperture_distribution(dialogue, s.design, s.analysis);
     while (dialogue.ask(" Aperture distribution with feed? ")) {
-        while (dialogue.ask(" U-space pattern? ")) {
-        }
+        feed_evaluation(dialogue, s.design, s.analysis);
+        s.analysis.reference_max = -5000.0F;
+        while (dialogue.ask(" U-space pattern? ")) u_space_table(dialogue, s.design, s.analysis);
         while (dialogue.ask(" Find pattern? ")) {
+            angle_pattern(dialogue, s.design, s.analysis, s.unit);
         }
     }
-    dialogue.ask(" Illumination losses as function of feed beamwidth? ");
+    if (dialogue.ask(" Illumination losses as function of feed beamwidth? ")) {
+        loss_sweep(dialogue, s.design, s.analysis);
+    }
 }
 
 void main_loop(Dialogue &dialogue, RunState &s) {

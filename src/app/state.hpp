@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/analysis.hpp"
 #include "geometry/design.hpp"
 #include "geometry/profile.hpp"
 
@@ -22,6 +23,7 @@ struct RunState {
 
     Design design;
     SubreflectorProfile profile;
+    Analysis analysis; // aperture table, feed results and the analysis's stored answers
 
     // Stored answers shared by the machining table and the export files, and the one
     // length unit code of every unit menu.

@@ -1,0 +1,91 @@
+// Pattern integral and directivity against the closed forms of uniformly illuminated
+// apertures, and the identities that tie the tables together.
+#include "analysis/pattern.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "analysis/aperture.hpp"
+#include "analysis/feed.hpp"
+#include "analysis_support.hpp"
+#include "dialogue/layout.hpp"
+#include "dialogue/units.hpp"
+
+namespace ringfocus {
+namespace {
+
+// An aperture table of radii from inner to outer in 200 equal steps, amplitude 1.
+ApertureTable uniform_annulus(float inner, float outer) {
+    ApertureTable t;
+    for (std::size_t i = 0; i < aperture_rows; ++i) {
+        t.rho[i] = aperture_radius(i, 2.0F * outer, 2.0F * inner);
+        t.E[i] = 1.0F;
+    }
+    return t;
+}
+
+TEST(PatternRadii, NormalisedToTheOuterRadius) {
+    const ApertureTable t = uniform_annulus(1.5F, 15.0F);
+    const PatternRadii radii = pattern_radii(t);
+    EXPECT_EQ(radii.r.back(), 1.0F);
+    EXPECT_NEAR(radii.r.front(), 0.1F, 1e-7F);
+    EXPECT_NEAR(radii.h, 0.9F / 200.0F, 1e-7F);
+}
+
+// The integral of J0(s r) r from b to 1 is (J1(s) - b J1(b s)) / s: the far field of a
+// uniformly illuminated annulus (b = 0: the disc's Airy pattern). Simpson's error on 200
+// panels is below 1e-7 here; the rest of the budget is the rounding of 200 single-precision
+// additions.
+TEST(PatternIntegral, UniformAnnulusMatchesItsClosedForm) {
+    for (const float b : {0.0F, 0.1F, 0.3F}) {
+        const ApertureTable t = uniform_annulus(b, 1.0F);
+        const PatternRadii radii = pattern_radii(t);
+        for (const float s : {0.5F, 1.0F, 3.8317F, 5.0F, 7.9F, 8.1F, 12.0F, 20.0F, 40.0F}) {
+            const double sd = s;
+            const double bd = b;
+            const double expected =
+                (std::cyl_bessel_j(1.0, sd) - bd * std::cyl_bessel_j(1.0, bd * sd)) / sd;
+            EXPECT_NEAR(pattern_integral(radii, t.E, s), expected, 5e-6) << b << " " << s;
+        }
+        // On the axis: (1 - b^2) / 2.
+        EXPECT_NEAR(on_axis_integral(radii, t.E), (1.0F - b * b) / 2.0F, 5e-6F);
+    }
+}
+
+// J0(0) = 1 exactly, and the two products J0 E r and r E agree bit for bit.
+TEST(PatternIntegral, ScaleZeroIsTheOnAxisIntegral) {
+    const Design g = testing::worked_design();
+    Analysis analysis;
+    analysis.mapping.build(g);
+    fill_aperture_table(analysis.mapping, g.D, g.Ds, analysis.aperture);
+    evaluate_feed(analysis, g.theta0, 128.0F, 10.0F);
+    const PatternRadii radii = pattern_radii(analysis.aperture);
+    EXPECT_EQ(pattern_integral(radii, analysis.aperture.E, 0.0F),
+              on_axis_integral(radii, analysis.aperture.E));
+}
+
+// D = 36, Ds = 4 at 12 GHz in inches: ideal directivity about 41.16 dB; with -0.5 and -1.0 dB
+// of losses the report shows 39.66.
+TEST(Directivity, WorkedExample) {
+    const float lambda = wavelength(12.0F, 1);
+    EXPECT_NEAR(lambda, 0.98357F, 1e-5F);
+    EXPECT_NEAR(directivity(36.0F, 4.0F, lambda, 0.0F, 0.0F), 41.16F, 0.005F);
+    EXPECT_EQ(field_F(directivity(36.0F, 4.0F, lambda, -0.5F, -1.0F), 9, 2), "    39.66");
+}
+
+// 4 pi A / lambda^2 for the annulus's area A; the losses add in dB; the length unit cancels.
+TEST(Directivity, IsTheAnnulusGainPlusTheLosses) {
+    const double area = std::numbers::pi * (30.0 * 30.0 - 3.0 * 3.0) / 4.0;
+    const double lambda = 0.5;
+    const double ideal = 10.0 * std::log10(4.0 * std::numbers::pi * area / (lambda * lambda));
+    EXPECT_NEAR(directivity(30.0F, 3.0F, 0.5F, 0.0F, 0.0F), ideal, 1e-4);
+    EXPECT_NEAR(directivity(30.0F, 3.0F, 0.5F, -0.324F, -0.913F), ideal - 1.237, 1e-4);
+    const float inches = directivity(36.0F, 4.0F, wavelength(12.0F, 1), 0.0F, 0.0F);
+    const float metres = directivity(36.0F * 0.0254F, 4.0F * 0.0254F, wavelength(12.0F, 4), 0, 0);
+    EXPECT_NEAR(inches, metres, 1e-4F);
+}
+
+} // namespace
+} // namespace ringfocus
