@@ -5,6 +5,7 @@
 #include "analysis/analysis.hpp"
 #include "app/state.hpp"
 #include "dialogue/dialogue.hpp"
+#include "export/export.hpp"
 #include "geometry/report.hpp"
 
 namespace ringfocus {
@@ -36,10 +37,14 @@ void design_step(Dialogue &dialogue, RunState &s) {
 
     if (dialogue.ask(" Output subreflector machining dimensions? "))
         machining_table(dialogue, s.profile, s.series);
-    dialogue.ask(" Ticra output of subreflector? ");
-    dialogue.ask(" CHAMP subreflector spline w/ variable Z? ");
-    dialogue.ask(" Ticra output of main reflector? ");
-    dialogue.ask(" CHAMP main reflector spline w/ variable Z? ");
+    if (dialogue.ask(" Ticra output of subreflector? "))
+        profile_file(dialogue, Reflector::Sub, s.design, s.profile, s.series);
+    if (dialogue.ask(" CHAMP subreflector spline w/ variable Z? "))
+        object_file(dialogue, Reflector::Sub, s.design, s.profile, s.series, s.unit);
+    if (dialogue.ask(" Ticra output of main reflector? "))
+        profile_file(dialogue, Reflector::Main, s.design, s.profile, s.series);
+    if (dialogue.ask(" CHAMP main reflector spline w/ variable Z? "))
+        object_file(dialogue, Reflector::Main, s.design, s.profile, s.series, s.unit);
 
     aperture_distribution(dialogue, s.design, s.analysis);
     while (dialogue.ask(" Aperture distribution with feed? ")) {
@@ -87,11 +92,11 @@ int run(std::istream &answers, std::ostream &console, std::ostream &diagnostics,
         dialogue.open_listing(state->listing_name);
         main_loop(dialogue, *state);
         dialogue.console("'Stop - Program terminated.'");
-        dialogue.flush_console();
+        dialogue.finish_console();
         return 0;
     } catch (const RunAbort &abort) {
-        dialogue.flush_console();
-        diagnostics << "\nringfocus: " << abort.what() << '\n';
+        dialogue.finish_console();
+        diagnostics << "ringfocus: " << abort.what() << '\n';
         diagnostics.flush();
         return 1;
     }

@@ -56,7 +56,11 @@ class Dialogue {
     void open_listing(const std::string &name);
     RecordFile open_file(const std::string &name) { return RecordFile(files_->open(name)); }
 
-    void flush_console() { console_.flush(); }
+    // The console's last line is complete and everything written has been handed on.
+    void finish_console() {
+        console_.close_line();
+        console_.flush();
+    }
 
   private:
     Console console_;

@@ -134,7 +134,7 @@ std::string Reader::next_line(std::string_view what) {
         throw RunAbort("end of input while waiting for " + std::string(what));
     // A carriage return before the line feed belongs to the line end.
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (echo_) console_->echo(line);
+    console_->answered(line, echo_);
     return line;
 }
 

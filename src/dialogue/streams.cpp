@@ -20,10 +20,17 @@ void Console::put(const Records &records) {
         *out_ << shown;
         if (i + 1 < records.lines.size() || !records.open) *out_ << '\n';
     }
+    open_ = records.open;
 }
 
-void Console::echo(std::string_view answer) {
-    *out_ << answer << '\n';
+void Console::answered(std::string_view line, bool show) {
+    if (show) *out_ << line << '\n';
+    open_ = false;
+}
+
+void Console::close_line() {
+    if (open_) *out_ << '\n';
+    open_ = false;
 }
 
 void Console::flush() {

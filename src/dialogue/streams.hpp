@@ -61,12 +61,16 @@ class Console {
   public:
     explicit Console(std::ostream &out) : out_(&out) {}
     void put(const Records &records);
-    // Closes a prompt's line after its answer was read and shown.
-    void echo(std::string_view answer);
+    // An answer line was read: typed on a terminal (which showed it), or taken from a
+    // file, when `show` writes it as the terminal would have.
+    void answered(std::string_view line, bool show);
+    // Ends an open prompt line, so that the console ends with a full line.
+    void close_line();
     void flush();
 
   private:
     std::ostream *out_;
+    bool open_ = false; // a prompt waits for its answer on the current line
 };
 
 } // namespace ringfocus
