@@ -94,6 +94,31 @@ TEST(FeedEvaluationDialogue, ZeroBeamwidthIsAskedAgain) {
                         "Amplitude Taper   =   -0.913\n");
 }
 
+// Signs are shown as typed in the feed line and change neither loss.
+TEST(FeedEvaluationDialogue, SignsAreShownAndIgnored) {
+    struct Case {
+        const char *answer;
+        const char *feed_line;
+    };
+    const Case cases[] = {
+        {"20 10\n", " Feed Beamwidth:    20.00 Level (dB):    10.00"},
+        {"-20 10\n", " Feed Beamwidth:   -20.00 Level (dB):    10.00"},
+        {"20 -10\n", " Feed Beamwidth:    20.00 Level (dB):   -10.00"},
+        {"-20 -10\n", " Feed Beamwidth:   -20.00 Level (dB):   -10.00"},
+    };
+    std::vector<std::string> reports;
+    for (const Case &c : cases) {
+        Worked w;
+        Session s(c.answer);
+        feed_evaluation(s.dialogue(), w.design, w.analysis);
+        const std::vector<std::string> listing = split_streams(s.text()).listing;
+        ASSERT_EQ(listing.size(), 3U) << c.answer;
+        EXPECT_EQ(listing[0], c.feed_line);
+        reports.push_back(listing[1] + listing[2]);
+    }
+    for (const std::string &report : reports) EXPECT_EQ(report, reports[0]);
+}
+
 // A slash keeps the beamwidth and level of the last feed evaluation.
 TEST(FeedEvaluationDialogue, SlashKeepsTheLastFeed) {
     Worked w;
