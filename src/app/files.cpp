@@ -1,7 +1,9 @@
 #include "app/files.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace ringfocus {
@@ -13,12 +15,20 @@ std::string reason(int err) {
 
 class DiskFile final : public TextFile {
   public:
-    explicit DiskFile(std::string name) : name_(std::move(name)) {
+    DiskFile(std::string name, std::vector<std::string> &open_names)
+        : name_(std::move(name)), open_names_(&open_names) {
         // Append mode creates a missing file and leaves an existing one as it is.
         errno = 0;
         out_.open(name_, std::ios::out | std::ios::app | std::ios::binary);
         if (!out_.is_open()) fail("cannot open");
+        open_names_->push_back(name_);
     }
+    ~DiskFile() override {
+        const auto it = std::find(open_names_->begin(), open_names_->end(), name_);
+        if (it != open_names_->end()) open_names_->erase(it);
+    }
+    DiskFile(const DiskFile &) = delete;
+    DiskFile &operator=(const DiskFile &) = delete;
 
     void write(std::string_view bytes) override {
         if (!started_) {
@@ -45,6 +55,7 @@ class DiskFile final : public TextFile {
     }
 
     std::string name_;
+    std::vector<std::string> *open_names_;
     std::ofstream out_;
     bool started_ = false;
 };
@@ -67,7 +78,14 @@ class MemoryFile final : public TextFile {
 } // namespace
 
 std::unique_ptr<TextFile> DiskFileSystem::open(const std::string &name) {
-    return std::make_unique<DiskFile>(name);
+    // Two names for one file (an export file named like the listing file) would write
+    // both into the same bytes; the second is refused.
+    for (const std::string &other : open_names_) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(name, other, ec))
+            throw RunAbort("cannot open file \"" + name + "\": the run is writing it already");
+    }
+    return std::make_unique<DiskFile>(name, open_names_);
 }
 
 std::unique_ptr<TextFile> MemoryFileSystem::open(const std::string &name) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "dialogue/streams.hpp"
 
@@ -16,6 +17,9 @@ namespace ringfocus {
 class DiskFileSystem final : public FileSystem {
   public:
     std::unique_ptr<TextFile> open(const std::string &name) override;
+
+  private:
+    std::vector<std::string> open_names_; // of the files open now
 };
 
 // Files in memory. Names listed in `unopenable` fail to open, as a directory would.

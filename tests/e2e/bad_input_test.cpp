@@ -100,6 +100,10 @@ std::vector<Row> rows() {
         {"export_folder_missing", listing + design + "n\nn\nn\ny\nmissing/main.prf\n", 1,
          "cannot open file \"missing/main.prf\": No such file or directory", Listing::DesignReport,
          "Enter output file missing/main.prf\n"},
+        // Another name of the listing file: writing both into one file would corrupt it.
+        {"export_named_like_the_listing", listing + design + "n\ny\n./run.lst\n", 1,
+         "cannot open file \"./run.lst\": the run is writing it already", Listing::DesignReport,
+         "Enter output file ./run.lst\n"},
         // As an unprivileged user, since the superuser may write anywhere.
         {"export_folder_not_writable", listing + design + "n\nn\ny\nlocked/sub.obj\n", 1,
          "cannot open file \"locked/sub.obj\": Permission denied", Listing::DesignReport,
