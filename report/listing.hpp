@@ -1,0 +1,141 @@
+// The listing file of a run, read back into plain values.
+//
+// The listing's layout is fixed: every report is a known sequence of records, each a
+// literal text followed by fixed-width numeric fields. The reader accepts exactly that
+// sequence and nothing else: a line that fits no report at its place, a report cut off
+// in the middle, or a last line without its line end is an error that names the line.
+// A listing may end wherever a run can stop (at any question of the dialogue), so the
+// last design may lack its later reports.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ringfocus::report {
+
+// One fixed-width numeric field: its text without the leading blanks, and its value.
+// Asterisks (a value too wide for the field), NaN and the infinities have no value.
+struct Number {
+    std::string text;
+    std::optional<float> value;
+};
+
+// The listing banner: the inputs of a design.
+struct Banner {
+    Number focal_length;   // F
+    Number sub_diameter;   // Ds
+    Number main_diameter;  // D
+    Number half_angle_deg; // feed half subtended angle of the f/D answer, degrees
+};
+
+enum class RootWarning { None, NotBracketed, NotConverged };
+
+// The dimension report, in its order.
+struct Dimensions {
+    Number axis_offset;    // d
+    Number fd;             // effective f/D
+    Number vertex_to_feed; // main vertex to feed
+    Number feed_to_sub;    // feed to subreflector
+    Number main_depth;     // main reflector depth
+    Number vertex_to_top;  // main vertex to the subreflector's top
+    Number axis_tilt_deg;  // axis tilt, degrees
+    Number ellipse_2c;     // interfocal distance of the subreflector's conic
+    Number eccentricity;
+};
+
+struct MachiningRow {
+    Number diameter, depth, radius_of_curvature;
+};
+struct MachiningTable {
+    std::size_t line = 0; // of its title
+    std::vector<MachiningRow> rows;
+};
+
+// A row of a pattern: the abscissa (U, or the angle in degrees) and the value in dB.
+struct PatternRow {
+    Number abscissa, db;
+};
+
+// U-space table: dB relative to the largest magnitude of the U-space tables of the
+// same feed evaluation, against U = sin(theta) D / wavelength.
+struct USpaceTable {
+    std::size_t line = 0; // of its heading
+    std::vector<PatternRow> rows;
+};
+
+// Angle pattern with its directivity block.
+struct AnglePattern {
+    std::size_t line = 0; // of the directivity block
+    Number main_diameter;
+    std::string unit; // the three-character unit label: " in", " ft", " mm" or " m "
+    Number frequency_ghz;
+    Number directivity_db;
+    bool has_table = true; // false when the listing ends between the block and the table
+    bool absolute = false; // the directivity is added (the table is not normalised)
+    std::vector<PatternRow> rows;
+};
+
+struct FeedEvaluation {
+    std::size_t line = 0;           // of the feed line
+    Number beamwidth_deg, level_db; // as typed
+    Number spillover_db, taper_db;
+    std::vector<USpaceTable> u_space;
+    std::vector<AnglePattern> angle_patterns;
+};
+
+enum class SweepMode { Beamwidth = 1, Level = 2 };
+
+struct SweepRow {
+    Number swept, spillover_db, taper_db, total_db;
+};
+struct LossSweep {
+    std::size_t line = 0; // of its first heading line
+    SweepMode mode = SweepMode::Beamwidth;
+    Number fixed; // the level (beamwidth sweep) or the beamwidth (level sweep)
+    std::vector<SweepRow> rows;
+};
+
+struct DesignListing {
+    std::size_t line = 0; // of the banner's title
+    Banner banner;
+    RootWarning warning = RootWarning::None;
+    Dimensions dimensions;
+    std::optional<MachiningTable> machining;
+    bool aperture = false; // the aperture heading is there (the run went on past the exports)
+    std::vector<FeedEvaluation> feeds;
+    std::optional<LossSweep> sweep;
+};
+
+struct Listing {
+    std::vector<DesignListing> designs;
+};
+
+// A listing that does not follow the layout. line() is 1-based; a listing that ends
+// too early names the line after its last one.
+class ParseError : public std::runtime_error {
+  public:
+    ParseError(std::size_t line, const std::string &message);
+    [[nodiscard]] std::size_t line() const { return line_; }
+
+  private:
+    std::size_t line_;
+};
+
+// Lines end with CR LF as the program writes them (a plain LF is accepted too).
+Listing parse_listing(std::string_view text);
+
+// Reads and parses a file; throws ParseError, or std::runtime_error when the file
+// cannot be read.
+Listing read_listing(const std::filesystem::path &path);
+
+// The field reader, public for its tests: a field of exactly `width` characters in the
+// form Fw.d with `decimals` digits after the point, flush right. std::nullopt when the
+// text is not such a field.
+std::optional<Number> parse_fixed(std::string_view field, std::size_t width, std::size_t decimals);
+
+} // namespace ringfocus::report

@@ -1,0 +1,143 @@
+#include "model.hpp"
+
+#include <cmath>
+#include <string_view>
+
+#include "analysis/aperture.hpp"
+#include "analysis/feed.hpp"
+#include "dialogue/layout.hpp"
+
+namespace ringfocus::report {
+namespace {
+
+// Number of decimals a listed number shows.
+int decimals(const Number &n) {
+    const auto point = n.text.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(n.text.size() - point - 1);
+}
+
+std::string trimmed(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+}
+
+// The value as the listing would print it in a field of the same width and decimals.
+std::string as_listed(float value, const Number &like, int width) {
+    return trimmed(field_F(value, width, decimals(like)));
+}
+
+// Notes a difference of more than one unit in the last printed digit (and more than a
+// relative 1e-4, for the quantities that amplify the rounding of the listed inputs).
+void compare(std::vector<std::string> &out, std::string_view name, const Number &listed,
+             float recomputed, int width) {
+    if (!listed.value) return;
+    const double unit = std::pow(10.0, -decimals(listed));
+    const double allowed = std::max(1.01 * unit, 1e-4 * std::fabs(*listed.value));
+    const double gap = std::fabs(static_cast<double>(recomputed) - *listed.value);
+    if (gap <= allowed) return;
+    out.push_back(std::string(name) + ": the listing shows " + listed.text +
+                  ", the recomputation gives " + as_listed(recomputed, listed, width));
+}
+
+// Number of decimals of the shortest reading of a listed value: "0.40000" has 1.
+int significant_decimals(const std::string &text) {
+    const auto point = text.find('.');
+    if (point == std::string::npos) return 0;
+    const auto last = text.find_last_not_of('0');
+    return last <= point ? 0 : static_cast<int>(last - point);
+}
+
+} // namespace
+
+std::optional<DesignModel> model_design(const DesignListing &listing, std::string &why) {
+    const Banner &b = listing.banner;
+    const Dimensions &dims = listing.dimensions;
+    if (!b.focal_length.value || !b.main_diameter.value || !b.sub_diameter.value) {
+        why = "the listing does not show the focal length and both diameters";
+        return std::nullopt;
+    }
+    if (!dims.fd.value || *dims.fd.value == 0.0F) {
+        why = "the listing does not show a usable effective f/D";
+        return std::nullopt;
+    }
+    const float F = *b.focal_length.value;
+    const float D = *b.main_diameter.value;
+    const float Ds = *b.sub_diameter.value;
+
+    // The f/D answer: the effective f/D itself, or minus the full subtended angle. When
+    // both readings reproduce the listed f/D and angle, the f/D is taken unless it shows
+    // the many decimals of a value derived from a rounder angle (0.93301 from 60 deg).
+    std::vector<float> answers{*dims.fd.value};
+    if (b.half_angle_deg.value) {
+        const float angle = -2.0F * *b.half_angle_deg.value;
+        const int fd_decimals = significant_decimals(dims.fd.text);
+        if (fd_decimals >= 3 && significant_decimals(b.half_angle_deg.text) < fd_decimals) {
+            answers.insert(answers.begin(), angle);
+        } else {
+            answers.push_back(angle);
+        }
+    }
+    DesignModel m;
+    m.fd_answer = answers.front();
+    for (const float answer : answers) {
+        float fd = answer;
+        float theta0 = 0.0F;
+        convert_fd(fd, theta0);
+        const bool same_fd = trimmed(field_F(fd, 9, 5)) == dims.fd.text;
+        const bool same_angle = !b.half_angle_deg.value ||
+                                trimmed(field_F(theta0 / degree, 9, 2)) == b.half_angle_deg.text;
+        if (same_fd && same_angle) {
+            m.fd_answer = answer;
+            break;
+        }
+    }
+
+    float fd = m.fd_answer;
+    float theta0 = 0.0F;
+    convert_fd(fd, theta0);
+    RaySet set{0.0F, D, Ds, F, theta0};
+    const float d = solve_axis_offset(set, m.root_search);
+    m.design = design_equations(F, D, Ds, fd, d);
+    m.profile = tabulate_profile(m.design);
+    m.analysis.mapping.build(m.design);
+    fill_aperture_table(m.analysis.mapping, D, Ds, m.analysis.aperture);
+
+    const Design &g = m.design;
+    auto &diff = m.differences;
+    compare(diff, "Feed half subtended angle", b.half_angle_deg, theta0 / degree, 9);
+    compare(diff, "Axis offset d", dims.axis_offset, g.d, 9);
+    compare(diff, "Effective f/D", dims.fd, g.fd, 9);
+    compare(diff, "Main vertex to feed", dims.vertex_to_feed, g.vf, 9);
+    compare(diff, "Feed to subreflector", dims.feed_to_sub, g.fs, 9);
+    compare(diff, "Main reflector depth", dims.main_depth, g.depth, 9);
+    compare(diff, "Vertex to subreflector top", dims.vertex_to_top, m.profile.highest, 9);
+    compare(diff, "Axis tilt", dims.axis_tilt_deg, g.tau / degree, 9);
+    compare(diff, "Ellipse 2c", dims.ellipse_2c, g.c2, 9);
+    compare(diff, "Eccentricity", dims.eccentricity, g.e, 9);
+    const bool listed_fallback = listing.warning != RootWarning::None;
+    const bool fallback = m.root_search != RootSearch::Converged;
+    if (listed_fallback != fallback) {
+        diff.emplace_back(fallback ? "Root search: the recomputation falls back, the listing "
+                                     "shows no warning"
+                                   : "Root search: the listing warns of a fallback, the "
+                                     "recomputation converges");
+    }
+    return m;
+}
+
+std::optional<FeedModel> model_feed(const DesignModel &model, const FeedEvaluation &feed) {
+    if (!feed.beamwidth_deg.value || !feed.level_db.value) return std::nullopt;
+    Analysis analysis = model.analysis;
+    evaluate_feed(analysis, model.design.theta0, *feed.beamwidth_deg.value, *feed.level_db.value);
+    FeedModel f;
+    f.q = analysis.q;
+    f.spillover = analysis.spillover;
+    f.taper = analysis.taper;
+    f.aperture = analysis.aperture;
+    f.rim_level = 20.0F * f.q * std::log10(std::cos(model.design.theta0 / 2.0F));
+    compare(f.differences, "Spillover loss", feed.spillover_db, f.spillover, 8);
+    compare(f.differences, "Amplitude taper", feed.taper_db, f.taper, 8);
+    return f;
+}
+
+} // namespace ringfocus::report

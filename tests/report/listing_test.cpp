@@ -1,0 +1,353 @@
+// The listing reader on the program's own listings, field by field, and its refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "listing.hpp"
+#include "support.hpp"
+
+namespace ringfocus::report::test {
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Fields
+// ---------------------------------------------------------------------------------------
+
+struct FieldCase {
+    std::string field;
+    std::size_t width, decimals;
+    bool accepted;
+    std::optional<float> value;
+    std::string text;
+};
+
+class Field : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(Field, ReadsExactlyTheFixedPointForm) {
+    const FieldCase &c = GetParam();
+    const std::optional<Number> n = parse_fixed(c.field, c.width, c.decimals);
+    ASSERT_EQ(n.has_value(), c.accepted) << '"' << c.field << '"';
+    if (!n) return;
+    EXPECT_EQ(n->text, c.text);
+    ASSERT_EQ(n->value.has_value(), c.value.has_value());
+    if (c.value) {
+        EXPECT_FLOAT_EQ(*n->value, *c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listing, Field,
+    ::testing::Values(FieldCase{"   0.500", 8, 3, true, 0.5F, "0.500"},
+                      FieldCase{"-.500", 5, 3, true, -0.5F, "-.500"},
+                      FieldCase{".500", 4, 3, true, 0.5F, ".500"},
+                      FieldCase{"  -0.324", 8, 3, true, -0.324F, "-0.324"},
+                      FieldCase{"  10.0000", 9, 4, true, 10.0F, "10.0000"},
+                      FieldCase{"-34.45133", 9, 5, true, -34.45133F, "-34.45133"},
+                      FieldCase{"********", 8, 2, true, std::nullopt, "********"},
+                      FieldCase{"     NaN", 8, 3, true, std::nullopt, "NaN"},
+                      FieldCase{"-Infinity", 9, 2, true, std::nullopt, "-Infinity"},
+                      FieldCase{"      Inf", 9, 2, true, std::nullopt, "Inf"},
+                      // Not the form of the field:
+                      FieldCase{"  1.2345", 8, 3, false, {}, ""},   // a decimal too many
+                      FieldCase{"   1.23", 7, 3, false, {}, ""},    // a decimal too few
+                      FieldCase{" 1.2 45", 7, 3, false, {}, ""},    // a blank inside
+                      FieldCase{" 0.324 ", 7, 3, false, {}, ""},    // not flush right
+                      FieldCase{" +0.324", 7, 3, false, {}, ""},    // a plus sign
+                      FieldCase{"  0.3x4", 7, 3, false, {}, ""},    // a letter
+                      FieldCase{"  12345", 7, 3, false, {}, ""},    // no point
+                      FieldCase{"       ", 7, 3, false, {}, ""},    // blank
+                      FieldCase{"   -nan", 7, 3, false, {}, ""},    // not the program's NaN
+                      FieldCase{"   0.500", 7, 3, false, {}, ""})); // wrong width
+
+// ---------------------------------------------------------------------------------------
+// The end-to-end sessions' listings
+// ---------------------------------------------------------------------------------------
+
+// What a listing holds, counted.
+struct Shape {
+    std::string file;
+    std::size_t designs;
+    std::vector<int> machining_rows; // per design, -1 for none
+    std::size_t feeds, u_tables, normalised, absolute;
+    std::vector<int> sweep_modes; // per design with a sweep
+    std::size_t warnings;
+};
+
+Shape shape_of(const Listing &l, const std::string &file) {
+    Shape s{file, l.designs.size(), {}, 0, 0, 0, 0, {}, 0};
+    for (const DesignListing &d : l.designs) {
+        s.machining_rows.push_back(d.machining ? static_cast<int>(d.machining->rows.size()) : -1);
+        s.feeds += d.feeds.size();
+        for (const FeedEvaluation &f : d.feeds) {
+            s.u_tables += f.u_space.size();
+            for (const AnglePattern &p : f.angle_patterns)
+                ++(p.absolute ? s.absolute : s.normalised);
+        }
+        if (d.sweep) s.sweep_modes.push_back(static_cast<int>(d.sweep->mode));
+        if (d.warning != RootWarning::None) ++s.warnings;
+    }
+    return s;
+}
+
+class SessionListing : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(SessionListing, HoldsEveryReport) {
+    const Shape &want = GetParam();
+    const Shape got = shape_of(parse_listing(session_listing(want.file)), want.file);
+    EXPECT_EQ(got.designs, want.designs);
+    EXPECT_EQ(got.machining_rows, want.machining_rows);
+    EXPECT_EQ(got.feeds, want.feeds);
+    EXPECT_EQ(got.u_tables, want.u_tables);
+    EXPECT_EQ(got.normalised, want.normalised);
+    EXPECT_EQ(got.absolute, want.absolute);
+    EXPECT_EQ(got.sweep_modes, want.sweep_modes);
+    EXPECT_EQ(got.warnings, want.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listing, SessionListing,
+    ::testing::Values(
+        Shape{"analysis_worked/expected/worked.lst", 1, {-1}, 2, 3, 1, 1, {1}, 0},
+        Shape{"analysis_sweeps/expected/sweeps.lst", 3, {-1, -1, -1}, 0, 0, 0, 0, {2, 1, 1}, 0},
+        Shape{"analysis_refusals/expected/refusals.lst", 2, {-1, -1}, 2, 1, 1, 2, {1, 2}, 1},
+        Shape{"machining_tables/expected/run.lst", 6, {13, 4, 7, 0, 2, 0}, 0, 0, 0, 0, {}, 0},
+        Shape{"root_search_fallbacks/expected/run.lst", 2, {-1, -1}, 0, 0, 0, 0, {}, 2},
+        Shape{"fd_answers_and_two_designs/expected/run.lst", 2, {-1, -1}, 0, 0, 0, 0, {}, 0},
+        Shape{"full_run/expected/full.lst", 2, {7, 4}, 1, 1, 1, 1, {2}, 0},
+        Shape{"end_of_input/expected/run.lst", 1, {-1}, 0, 0, 0, 0, {}, 0},
+        Shape{"stop_at_once/expected/run.lst", 0, {}, 0, 0, 0, 0, {}, 0}),
+    [](const ::testing::TestParamInfo<Shape> &info) {
+        return info.param.file.substr(0, info.param.file.find('/'));
+    });
+
+TEST(Listing, WorkedSessionValues) {
+    const Listing l = parse_listing(session_listing("analysis_worked/expected/worked.lst"));
+    ASSERT_EQ(l.designs.size(), 1U);
+    const DesignListing &d = l.designs[0];
+    EXPECT_EQ(d.line, 2U);
+    EXPECT_FLOAT_EQ(*d.banner.focal_length.value, 10.0F);
+    EXPECT_FLOAT_EQ(*d.banner.sub_diameter.value, 3.0F);
+    EXPECT_FLOAT_EQ(*d.banner.main_diameter.value, 30.0F);
+    EXPECT_EQ(d.banner.half_angle_deg.text, "64.01");
+    EXPECT_EQ(d.dimensions.axis_offset.text, "0.61683");
+    EXPECT_EQ(d.dimensions.axis_tilt_deg.text, "-41.64");
+    EXPECT_FLOAT_EQ(*d.dimensions.eccentricity.value, -34.45133F);
+    EXPECT_TRUE(d.aperture);
+
+    ASSERT_EQ(d.feeds.size(), 2U);
+    const FeedEvaluation &f = d.feeds[0];
+    EXPECT_EQ(f.line, 20U);
+    EXPECT_FLOAT_EQ(*f.beamwidth_deg.value, 128.0F);
+    EXPECT_FLOAT_EQ(*f.level_db.value, 10.0F);
+    EXPECT_FLOAT_EQ(*f.spillover_db.value, -0.324F);
+    EXPECT_FLOAT_EQ(*f.taper_db.value, -0.913F);
+    ASSERT_EQ(f.u_space.size(), 2U);
+    ASSERT_EQ(f.u_space[0].rows.size(), 21U);
+    EXPECT_FLOAT_EQ(*f.u_space[0].rows[6].abscissa.value, 1.5F);
+    EXPECT_FLOAT_EQ(*f.u_space[0].rows[6].db.value, -67.751F);
+    EXPECT_EQ(f.u_space[1].rows.size(), 11U);
+
+    ASSERT_EQ(f.angle_patterns.size(), 2U);
+    const AnglePattern &normal = f.angle_patterns[0];
+    EXPECT_FALSE(normal.absolute);
+    EXPECT_TRUE(normal.has_table);
+    EXPECT_EQ(normal.unit, " in");
+    EXPECT_FLOAT_EQ(*normal.frequency_ghz.value, 12.0F);
+    EXPECT_FLOAT_EQ(*normal.directivity_db.value, 38.35F);
+    EXPECT_EQ(normal.rows.size(), 21U);
+    const AnglePattern &gain = f.angle_patterns[1];
+    EXPECT_TRUE(gain.absolute);
+    ASSERT_EQ(gain.rows.size(), 9U);
+    EXPECT_FLOAT_EQ(*gain.rows[0].abscissa.value, -4.0F);
+    EXPECT_FLOAT_EQ(*gain.rows[4].db.value, 38.35F);
+
+    ASSERT_TRUE(d.sweep.has_value());
+    EXPECT_EQ(d.sweep->mode, SweepMode::Beamwidth);
+    EXPECT_FLOAT_EQ(*d.sweep->fixed.value, 10.0F);
+    ASSERT_EQ(d.sweep->rows.size(), 3U);
+    const SweepRow &last = d.sweep->rows[2];
+    EXPECT_FLOAT_EQ(*last.swept.value, 160.0F);
+    EXPECT_FLOAT_EQ(*last.spillover_db.value, -0.825F);
+    EXPECT_FLOAT_EQ(*last.taper_db.value, -1.220F);
+    EXPECT_FLOAT_EQ(*last.total_db.value, -2.045F);
+}
+
+TEST(Listing, FieldsWithoutValueKeepTheirText) {
+    const Listing l = parse_listing(session_listing("analysis_refusals/expected/refusals.lst"));
+    ASSERT_EQ(l.designs.size(), 2U);
+    const FeedEvaluation &f = l.designs[0].feeds[0];
+    ASSERT_EQ(f.u_space.size(), 1U);
+    EXPECT_TRUE(f.u_space[0].rows.empty());
+    EXPECT_EQ(f.angle_patterns[0].directivity_db.text, "-Infinity");
+    EXPECT_FALSE(f.angle_patterns[0].directivity_db.value);
+    EXPECT_FALSE(f.angle_patterns[0].rows[0].db.value);
+    EXPECT_TRUE(f.angle_patterns[1].rows.empty());
+    const SweepRow &nan_row = l.designs[0].sweep->rows[0];
+    EXPECT_EQ(nan_row.total_db.text, "NaN");
+    EXPECT_FALSE(nan_row.total_db.value);
+    EXPECT_EQ(l.designs[1].warning, RootWarning::NotBracketed);
+    EXPECT_EQ(l.designs[1].sweep->mode, SweepMode::Level);
+
+    const Listing m = parse_listing(session_listing("machining_tables/expected/run.lst"));
+    const MachiningRow &wide = m.designs[4].machining->rows[1];
+    EXPECT_EQ(wide.diameter.text, "**********");
+    EXPECT_FALSE(wide.depth.value);
+    EXPECT_FLOAT_EQ(*wide.radius_of_curvature.value, 10000.0F);
+}
+
+TEST(Listing, RunStoppedAtAQuestion) {
+    const Listing l = parse_listing(session_listing("end_of_input/expected/run.lst"));
+    ASSERT_EQ(l.designs.size(), 1U);
+    EXPECT_FALSE(l.designs[0].aperture);
+    EXPECT_EQ(l.designs[0].dimensions.eccentricity.text, "-4.49213");
+
+    // Cut right after a directivity block: the run stopped at the angle question.
+    const std::string worked = session_listing("analysis_worked/expected/worked.lst");
+    const std::string block_end = " Directivity:             38.35 dB without diffraction loss\r\n";
+    const std::string cut = worked.substr(0, worked.find(block_end) + block_end.size());
+    const Listing c = parse_listing(cut);
+    const auto &patterns = c.designs[0].feeds[0].angle_patterns;
+    ASSERT_EQ(patterns.size(), 1U);
+    EXPECT_FALSE(patterns[0].has_table);
+}
+
+TEST(Listing, PlainLineEndsReadLikeCrLf) {
+    std::string text = session_listing("analysis_worked/expected/worked.lst");
+    std::string plain;
+    for (const char c : text)
+        if (c != '\r') plain += c;
+    EXPECT_EQ(shape_of(parse_listing(plain), "").feeds, 2U);
+}
+
+// ---------------------------------------------------------------------------------------
+// Refusals: a listing that is cut off or altered names its line.
+// ---------------------------------------------------------------------------------------
+
+// The 1-based number of the first line that starts with `start`.
+std::size_t line_of(const std::string &text, const std::string &start) {
+    std::size_t line = 1;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text.compare(at, start.size(), start) == 0) return line;
+        at = text.find('\n', at);
+        if (at == std::string::npos) break;
+        ++at;
+        ++line;
+    }
+    throw std::runtime_error("no line starts with " + start);
+}
+
+std::string replace_first(std::string text, const std::string &from, const std::string &to) {
+    const auto at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("not found: " + from);
+    return text.replace(at, from.size(), to);
+}
+
+struct Damage {
+    std::string name;
+    // Returns the damaged listing and the line the error must name.
+    std::pair<std::string, std::size_t> (*apply)(const std::string &);
+};
+
+class DamagedListing : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedListing, IsRefusedNamingTheLine) {
+    const std::string worked = session_listing("analysis_worked/expected/worked.lst");
+    const auto [text, line] = GetParam().apply(worked);
+    try {
+        parse_listing(text);
+        FAIL() << "accepted";
+    } catch (const ParseError &e) {
+        EXPECT_EQ(e.line(), line) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("line " + std::to_string(line) + ": ", 0), 0U)
+            << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listing, DamagedListing,
+    ::testing::Values(
+        Damage{"CutInsideALine",
+               [](const std::string &w) {
+                   const std::size_t line = line_of(w, " Spillover Loss dB");
+                   const auto at = w.find(" Spillover Loss dB") + 10;
+                   return std::make_pair(w.substr(0, at), line);
+               }},
+        Damage{"CutInsideTheBanner",
+               [](const std::string &w) {
+                   const auto at = w.find(" Main diameter:  ");
+                   return std::make_pair(w.substr(0, at), line_of(w, " Main diameter:  "));
+               }},
+        Damage{"CutInsideTheDimensionReport",
+               [](const std::string &w) {
+                   const auto at = w.find(" Axis tilt:");
+                   return std::make_pair(w.substr(0, at), line_of(w, " Axis tilt:"));
+               }},
+        Damage{"CutBetweenFeedLineAndLosses",
+               [](const std::string &w) {
+                   const auto at = w.find(" Spillover Loss dB");
+                   return std::make_pair(w.substr(0, at), line_of(w, " Spillover Loss dB"));
+               }},
+        Damage{"CutAfterAnEmptyLine",
+               [](const std::string &w) {
+                   const auto at = w.find(" Beamwidth level dB");
+                   return std::make_pair(w.substr(0, at), line_of(w, " Beamwidth level dB"));
+               }},
+        Damage{"LetterInAField",
+               [](const std::string &w) {
+                   return std::make_pair(replace_first(w, "   -0.324", "   -0.3x4"),
+                                         line_of(w, " Spillover Loss dB"));
+               }},
+        Damage{"RowShiftedByOneColumn",
+               [](const std::string &w) {
+                   const std::string row = "          0.5000          -2.053";
+                   return std::make_pair(replace_first(w, row, row.substr(1) + " "),
+                                         line_of(w, row));
+               }},
+        Damage{"ExtraDecimalInARow",
+               [](const std::string &w) {
+                   const std::string row = "      1.5000        -5.55";
+                   return std::make_pair(replace_first(w, row, "      1.5000       -5.550"),
+                                         line_of(w, row));
+               }},
+        Damage{"MissingAngleHeading",
+               [](const std::string &w) {
+                   const std::size_t line = line_of(w, " Pattern Angle");
+                   return std::make_pair(replace_first(w, " Pattern Angle  Amplitude dB\r\n", ""),
+                                         line);
+               }},
+        Damage{"WrongLabel",
+               [](const std::string &w) {
+                   return std::make_pair(replace_first(w, " Axis tilt:      ", " Axis tilt;      "),
+                                         line_of(w, " Axis tilt:"));
+               }},
+        Damage{"UnknownUnit",
+               [](const std::string &w) {
+                   return std::make_pair(replace_first(w, "30.000 in", "30.000 yd"),
+                                         line_of(w, " Main diameter:          30.000 in"));
+               }},
+        Damage{"ForeignLineBetweenReports",
+               [](const std::string &w) {
+                   return std::make_pair(replace_first(w, " Sin(Theta)", "remark\r\n Sin(Theta)"),
+                                         line_of(w, " Sin(Theta)"));
+               }},
+        Damage{"TrailingEmptyLine",
+               [](const std::string &w) {
+                   const std::size_t lines = static_cast<std::size_t>(
+                       std::count(w.begin(), w.end(), '\n'));
+                   return std::make_pair(w + "\r\n", lines + 2);
+               }},
+        Damage{"SomethingElseEntirely",
+               [](const std::string &) {
+                   return std::make_pair(std::string("an earlier run\r\nwith two lines\r\n"),
+                                         std::size_t{1});
+               }}),
+    [](const ::testing::TestParamInfo<Damage> &info) { return info.param.name; });
+
+} // namespace
+} // namespace ringfocus::report::test

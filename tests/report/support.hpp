@@ -1,0 +1,127 @@
+// Helpers of the report tool's tests: files, temporary folders, the program's own
+// listings, and running the built programs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "listing.hpp"
+
+namespace ringfocus::report::test {
+
+namespace fs = std::filesystem;
+
+inline const fs::path sessions_dir = RINGFOCUS_SESSIONS_DIR;
+inline const fs::path examples_dir = RINGFOCUS_EXAMPLES_DIR;
+inline const fs::path program = RINGFOCUS_PROGRAM;
+inline const fs::path report_program = RINGFOCUS_REPORT_PROGRAM;
+
+inline std::string slurp(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline void spill(const fs::path &path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A listing written by one of the program's end-to-end sessions.
+inline std::string session_listing(const std::string &relative) {
+    return slurp(sessions_dir / relative);
+}
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "ringfocus-report-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    [[nodiscard]] const fs::path &path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+inline std::string quote(const std::string &s) {
+    std::string out = "'";
+    for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs a shell command in `dir`, standard input from `input` (or /dev/null).
+inline Outcome run_in(const fs::path &dir, const std::string &command,
+                      const std::string &input = {}) {
+    const fs::path in = dir / ".stdin", out = dir / ".stdout", err = dir / ".stderr";
+    spill(in, input);
+    const std::string line = "cd " + quote(dir.string()) + " && " + command + " < " +
+                             quote(in.string()) + " > " + quote(out.string()) + " 2> " +
+                             quote(err.string());
+    const int raw = std::system(line.c_str());
+    Outcome r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    fs::remove(in);
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+}
+
+// Runs the example session of examples/ with the program in `dir`; returns the path of
+// the listing it wrote.
+inline fs::path run_example(const fs::path &dir) {
+    const Outcome r = run_in(dir, quote(program.string()), slurp(examples_dir / "session.txt"));
+    if (r.status != 0) throw std::runtime_error("the example session failed: " + r.err);
+    return dir / "session.lst";
+}
+
+// The plots a page shows for a listing: every machining table, feed evaluation (its
+// aperture amplitude), U-space table, angle pattern and loss sweep that has rows.
+inline std::size_t expected_plots(const Listing &listing) {
+    std::size_t n = 0;
+    for (const DesignListing &d : listing.designs) {
+        if (d.machining && !d.machining->rows.empty()) ++n;
+        for (const FeedEvaluation &f : d.feeds) {
+            ++n;
+            for (const USpaceTable &t : f.u_space)
+                if (!t.rows.empty()) ++n;
+            for (const AnglePattern &p : f.angle_patterns)
+                if (!p.rows.empty()) ++n;
+        }
+        if (d.sweep && !d.sweep->rows.empty()) ++n;
+    }
+    return n;
+}
+
+inline std::size_t count(std::string_view text, std::string_view what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+} // namespace ringfocus::report::test

@@ -1,0 +1,119 @@
+// The plot module: round ticks, legend, gaps, markers, escaping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support.hpp"
+#include "svg.hpp"
+
+namespace ringfocus::report::test {
+namespace {
+
+struct TickCase {
+    double lo, hi;
+    std::size_t target;
+    std::vector<double> ticks;
+    int decimals;
+};
+
+class RoundTicks : public ::testing::TestWithParam<TickCase> {};
+
+TEST_P(RoundTicks, EncloseTheRangeAtRoundValues) {
+    const TickCase &c = GetParam();
+    const Ticks t = nice_ticks(c.lo, c.hi, c.target);
+    ASSERT_EQ(t.values.size(), c.ticks.size());
+    for (std::size_t i = 0; i < c.ticks.size(); ++i) EXPECT_NEAR(t.values[i], c.ticks[i], 1e-9);
+    EXPECT_EQ(t.decimals, c.decimals);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Svg, RoundTicks,
+    ::testing::Values(TickCase{0.0, 1.0, 5, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}, 1},
+                      TickCase{-67.751, 0.0, 6, {-70, -60, -50, -40, -30, -20, -10, 0}, 0},
+                      TickCase{0.0, 5.0, 7, {0, 1, 2, 3, 4, 5}, 0},
+                      TickCase{60.0, 180.0, 7, {60, 80, 100, 120, 140, 160, 180}, 0},
+                      TickCase{-2.045, -0.066, 6, {-2.5, -2.0, -1.5, -1.0, -0.5, 0.0}, 1},
+                      TickCase{0.0, 0.06, 6, {0.0, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06}, 2},
+                      TickCase{-10000.0, 10000.0, 6, {-10000, -5000, 0, 5000, 10000}, 0},
+                      // An empty range still gets an axis around its value.
+                      TickCase{5.0, 5.0, 5, {4.4, 4.6, 4.8, 5.0, 5.2, 5.4, 5.6}, 1}));
+
+Plot one_curve() {
+    Plot p;
+    p.id = "p1";
+    p.title = "t";
+    p.x.label = "Angle (deg)";
+    p.y.label = "Amplitude (dB)";
+    p.series.push_back({"a", {{0, 0}, {1, -3}, {2, -10}}, 0, Dash::Solid, false, false});
+    return p;
+}
+
+TEST(Svg, LegendOnlyWithSeveralCurves) {
+    Plot p = one_curve();
+    std::string svg = render_plot(p);
+    EXPECT_EQ(svg.rfind("<svg class=\"plot\" id=\"p1\"", 0), 0U);
+    EXPECT_EQ(count(svg, "<polyline"), 1U);
+    EXPECT_EQ(count(svg, ">a</text>"), 0U);
+    EXPECT_NE(svg.find(">Angle (deg)</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">Amplitude (dB)</text>"), std::string::npos);
+
+    p.series.push_back({"b", {{0, -1}, {2, -2}}, 1, Dash::Dashed, false, false});
+    svg = render_plot(p);
+    EXPECT_EQ(count(svg, ">a</text>"), 1U);
+    EXPECT_EQ(count(svg, ">b</text>"), 1U);
+    EXPECT_EQ(count(svg, "<polyline"), 2U);
+}
+
+TEST(Svg, ValueWithoutNumberLeavesAGap) {
+    Plot p = one_curve();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    p.series[0].points = {{0, 0}, {1, -3}, {2, nan}, {3, -10}, {4, -12}, {5, nan}, {6, -20}};
+    const std::string svg = render_plot(p);
+    EXPECT_EQ(count(svg, "<polyline"), 2U);
+    // The lone point after the last gap is a dot.
+    EXPECT_EQ(count(svg, "<circle"), 1U);
+    EXPECT_EQ(svg.find("NaN"), std::string::npos);
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+}
+
+TEST(Svg, RoundTickLabels) {
+    Plot p = one_curve();
+    const std::string svg = render_plot(p);
+    for (const char *label :
+         {">0</text>", ">-2</text>", ">-10</text>", ">0.0</text>", ">2.0</text>"}) {
+        EXPECT_NE(svg.find(label), std::string::npos) << label;
+    }
+}
+
+TEST(Svg, MarkersAndBandsAreLabelled) {
+    Plot p = one_curve();
+    p.markers.push_back({{1.0, -3.0}, "-3 dB <here>", 1, false});
+    p.markers.push_back({{1.5, -500.0}, "below the frame", 2, false});
+    p.bands.push_back({0.0, 0.5, "dark"});
+    const std::string svg = render_plot(p);
+    EXPECT_NE(svg.find(">-3 dB &lt;here&gt;</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">below the frame</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">dark</text>"), std::string::npos);
+}
+
+TEST(Svg, SecondAxisHasItsOwnTicks) {
+    Plot p = one_curve();
+    p.y2 = Axis{"Radius (length units)", std::nullopt, std::nullopt, std::nullopt};
+    p.series.push_back({"r", {{0, 1000}, {2, 3000}}, 1, Dash::Dashed, false, true});
+    const std::string svg = render_plot(p);
+    EXPECT_NE(svg.find(">Radius (length units)</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">3000</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">-10</text>"), std::string::npos);
+}
+
+TEST(Svg, EscapesText) {
+    EXPECT_EQ(escape("a<b & \"c\">"), "a&lt;b &amp; &quot;c&quot;&gt;");
+    EXPECT_EQ(fixed(-0.0001, 2), "0.00");
+    EXPECT_EQ(fixed(-1.005, 1), "-1.0");
+}
+
+} // namespace
+} // namespace ringfocus::report::test
