@@ -18,24 +18,25 @@ void loss_sweep(Dialogue &dialogue, const Design &design, Analysis &analysis) {
     }
     const bool vary_beamwidth = analysis.sweep_mode == 1;
 
-    std::int32_t n = 0;
-    if (vary_beamwidth) {
-        dialogue.prompt(" Enter beamwdth level dB ");
-        dialogue.read({analysis.sweep_fixed});
-        n = dialogue.series(" Enter feed beamwidth  start, stop, step ", analysis.sweep_start,
-                            analysis.sweep_stop, analysis.sweep_step, RowRule::Table);
-        dialogue.listing_then_console(
-            "/' Beamwidth level dB = ',F8.2/' Beamwidth  Spillover  Taper Loss   Total'",
-            {analysis.sweep_fixed});
-    } else {
-        dialogue.prompt(" Enter beamwidth ");
-        dialogue.read({analysis.sweep_fixed});
-        n = dialogue.series(" Enter beamwidth level dB  start, stop, step ", analysis.sweep_start,
-                            analysis.sweep_stop, analysis.sweep_step, RowRule::Table);
-        dialogue.listing_then_console(
-            "/' Beamwidth = ',F8.2/' Edge Taper Spillover  Taper Loss   Total'",
-            {analysis.sweep_fixed});
-    }
+    // What each mode holds fixed and what it varies.
+    struct Mode {
+        const char *fixed_prompt;
+        const char *series_prompt;
+        const char *heading;
+    };
+    static constexpr Mode modes[] = {
+        {" Enter beamwdth level dB ", " Enter feed beamwidth  start, stop, step ",
+         "/' Beamwidth level dB = ',F8.2/' Beamwidth  Spillover  Taper Loss   Total'"},
+        {" Enter beamwidth ", " Enter beamwidth level dB  start, stop, step ",
+         "/' Beamwidth = ',F8.2/' Edge Taper Spillover  Taper Loss   Total'"},
+    };
+    const Mode &mode = modes[vary_beamwidth ? 0 : 1];
+    dialogue.prompt(mode.fixed_prompt);
+    dialogue.read({analysis.sweep_fixed});
+    const std::int32_t n =
+        dialogue.series(mode.series_prompt, analysis.sweep_start, analysis.sweep_stop,
+                        analysis.sweep_step, RowRule::Table);
+    dialogue.listing_then_console(mode.heading, {analysis.sweep_fixed});
 
     // Each row is printed as soon as it is computed; nothing is kept. A beamwidth of 0
     // is not refused here: its row shows the non-finite losses it produces.

@@ -21,6 +21,23 @@ float error_factor(float t2, float t1, float cube_sum, float h3) {
     return (t2 - t1) / den;
 }
 
+// The three widths and the two trapezoid sums of the points j, j+1, j+2.
+struct Triple {
+    float h1, h2, h3; // x[j+1] - x[j], x[j+2] - x[j+1], x[j+2] - x[j]
+    float t2;         // trapezoid sum over the two intervals
+    float t1;         // trapezoid over the one interval from x[j] to x[j+2]
+};
+
+Triple triple(std::span<const float> x, std::span<const float> y, std::size_t j) {
+    Triple p{};
+    p.h1 = x[j + 1] - x[j];
+    p.h2 = x[j + 2] - x[j + 1];
+    p.h3 = x[j + 2] - x[j];
+    p.t2 = ((y[j + 1] + y[j]) * p.h1 + (y[j + 2] + y[j + 1]) * p.h2) / 2.0f;
+    p.t1 = (y[j + 2] + y[j]) * p.h3 / 2.0f;
+    return p;
+}
+
 } // namespace
 
 // Piecewise parabolas on unequal spacing, by Richardson-style elimination of the trapezoid
@@ -36,34 +53,20 @@ float STINT(std::span<const float> x, std::span<const float> y) {
 
     const std::size_t m = (n - 1) / 2;
     for (std::size_t k = 0; k < m; ++k) {
-        const std::size_t j1 = 2 * k;
-        const std::size_t j2 = j1 + 1;
-        const std::size_t j3 = j1 + 2;
-        const float h1 = x[j2] - x[j1];
-        const float h2 = x[j3] - x[j2];
-        const float h3 = x[j3] - x[j1];
-        const float t2 = ((y[j2] + y[j1]) * h1 + (y[j3] + y[j2]) * h2) / 2.0f;
-        const float t1 = (y[j3] + y[j1]) * h3 / 2.0f;
-        const float c1 = h1 * h1 * h1;
-        const float c2 = h2 * h2 * h2;
-        const float g = error_factor(t2, t1, c1 + c2, h3);
-        const float panel = t2 - (c1 + c2) * g;
+        const Triple p = triple(x, y, 2 * k);
+        const float c1 = p.h1 * p.h1 * p.h1;
+        const float c2 = p.h2 * p.h2 * p.h2;
+        const float g = error_factor(p.t2, p.t1, c1 + c2, p.h3);
+        const float panel = p.t2 - (c1 + c2) * g;
         s = panel + s;
     }
 
     // Even n: the panels end at x[n-2]; the last interval takes the parabola through the last
     // three points and keeps only that interval's share of it.
     if (n - (2 * m + 1) > 0) {
-        const std::size_t j1 = n - 3;
-        const std::size_t j2 = n - 2;
-        const std::size_t j3 = n - 1;
-        const float h1 = x[j2] - x[j1];
-        const float h2 = x[j3] - x[j2];
-        const float h3 = x[j3] - x[j1];
-        const float t2 = ((y[j2] + y[j1]) * h1 + (y[j3] + y[j2]) * h2) / 2.0f;
-        const float t1 = (y[j3] + y[j1]) * h3 / 2.0f;
-        const float c2 = h2 * h2 * h2;
-        const float g = error_factor(t2, t1, h1 * h1 * h1 + c2, h3);
+        const Triple p = triple(x, y, n - 3);
+        const float c2 = p.h2 * p.h2 * p.h2;
+        const float g = error_factor(p.t2, p.t1, p.h1 * p.h1 * p.h1 + c2, p.h3);
         const float last = (x[n - 1] - x[n - 2]) * (y[n - 1] + y[n - 2]) / 2.0f - g * c2;
         s = last + s;
     }

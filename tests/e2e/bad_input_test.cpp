@@ -208,15 +208,7 @@ TEST_P(CrLfSession, ReadsLikeTheSessionWithPlainLineEnds) {
     }
 }
 
-std::vector<std::string> sessions() {
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(sessions_dir))
-        if (entry.is_directory()) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-INSTANTIATE_TEST_SUITE_P(E2E, CrLfSession, ::testing::ValuesIn(sessions()),
+INSTANTIATE_TEST_SUITE_P(E2E, CrLfSession, ::testing::ValuesIn(session_names()),
                          [](const auto &info) { return info.param; });
 
 } // namespace

@@ -20,14 +20,6 @@
 namespace ringfocus::e2e {
 namespace {
 
-std::vector<std::string> session_names() {
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(sessions_dir))
-        if (entry.is_directory()) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class Session : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Session, MatchesExpectedFiles) {

@@ -50,6 +50,15 @@ inline std::vector<fs::path> files_below(const fs::path &root) {
     return out;
 }
 
+// The names of the end-to-end sessions, sorted.
+inline std::vector<std::string> session_names() {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(sessions_dir))
+        if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class TempDir {
   public:
     TempDir() {

@@ -154,20 +154,27 @@ double conic_curvature(const Design &g, double radius) {
     return (r1 * h2 - h1 * r2) / std::pow(r1 * r1 + h1 * h1, 1.5);
 }
 
+// The listing file of one machining table over the given start, stop, step answer.
+std::string machining_listing(const SubreflectorProfile &profile, const std::string &series_answer,
+                              std::int32_t *rows = nullptr) {
+    std::istringstream answers(series_answer + "\n");
+    std::ostringstream console;
+    MemoryFileSystem files;
+    Dialogue dialogue(answers, console, false, files);
+    dialogue.open_listing("run.lst");
+    DiameterSeries series;
+    machining_table(dialogue, profile, series);
+    if (rows != nullptr) *rows = series.count;
+    return files.files.at("run.lst");
+}
+
 TEST(MachiningTable, RadiusOfCurvatureFollowsTheConic) {
     for (const float D : {20.0F, 30.0F}) {
         const Design g = solve(10, D, 3, 0.4F).design;
         const SubreflectorProfile p = tabulate_profile(g);
-        std::istringstream answers("0 3 0.25\n");
-        std::ostringstream console;
-        MemoryFileSystem files;
-        Dialogue dialogue(answers, console, false, files);
-        dialogue.open_listing("run.lst");
-        DiameterSeries series;
-        machining_table(dialogue, p, series);
-        EXPECT_EQ(series.count, 13);
-
-        std::istringstream rows(files.files.at("run.lst"));
+        std::int32_t count = 0;
+        std::istringstream rows(machining_listing(p, "0 3 0.25", &count));
+        EXPECT_EQ(count, 13);
         std::string line;
         int checked = 0;
         while (std::getline(rows, line)) {
@@ -201,15 +208,8 @@ TEST(MachiningTable, FlatCurvatureReadsPlusOrMinusTenThousand) {
     gentle.twin.fit();
     for (const auto &[profile, expected] :
          {std::pair{&flat, "   10000.000"}, std::pair{&gentle, "  -10000.000"}}) {
-        std::istringstream answers("100 100 1\n");
-        std::ostringstream console;
-        MemoryFileSystem files;
-        Dialogue dialogue(answers, console, false, files);
-        dialogue.open_listing("run.lst");
-        DiameterSeries series;
-        machining_table(dialogue, *profile, series);
-        EXPECT_NE(files.files.at("run.lst").find(expected), std::string::npos)
-            << files.files.at("run.lst");
+        const std::string listing = machining_listing(*profile, "100 100 1");
+        EXPECT_NE(listing.find(expected), std::string::npos) << listing;
     }
 }
 
