@@ -193,11 +193,13 @@ std::string render_plot(const Plot &plot) {
     const double bottom = height - 46.0;
 
     Range rx, ry, ry2;
+    bool anything = false;
     for (const Series &s : plot.series) {
         for (const Point &p : s.points) {
-            if (!std::isfinite(p.y)) continue;
             rx.add(p.x);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
             (s.right_axis ? ry2 : ry).add(p.y);
+            anything = true;
         }
     }
     for (const Band &b : plot.bands) {
@@ -273,6 +275,11 @@ std::string render_plot(const Plot &plot) {
         out += text({x, mid}, plot.y2->label,
                     "text-anchor=\"middle\" font-size=\"13\" transform=\"rotate(90 " +
                         coordinate(x) + " " + coordinate(mid) + ")\"");
+    }
+
+    if (!anything) {
+        out += text({(left + right) / 2.0, (top + bottom) / 2.0}, "no value that can be drawn",
+                    "text-anchor=\"middle\" fill=\"#777777\" font-size=\"14\"");
     }
 
     // Curves, inside the frame.

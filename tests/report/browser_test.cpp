@@ -12,8 +12,10 @@ namespace {
 
 const fs::path chromium = "/usr/bin/chromium";
 
+// A browser that hangs must not hold the suite up: two minutes are plenty.
 std::string chromium_command(const fs::path &profile) {
-    return quote(chromium.string()) +
+    const std::string limit = fs::exists("/usr/bin/timeout") ? "/usr/bin/timeout 120 " : "";
+    return limit + quote(chromium.string()) +
            " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
            " --disable-background-networking --disable-component-update --disable-sync"
            " --hide-scrollbars --enable-logging=stderr --v=0 --user-data-dir=" +

@@ -79,6 +79,16 @@ TEST(Svg, ValueWithoutNumberLeavesAGap) {
     EXPECT_EQ(svg.find("nan"), std::string::npos);
 }
 
+TEST(Svg, NothingToDrawIsSaid) {
+    Plot p = one_curve();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    p.series[0].points = {{0, nan}, {1, nan}};
+    const std::string svg = render_plot(p);
+    EXPECT_EQ(count(svg, "<polyline"), 0U);
+    EXPECT_NE(svg.find(">no value that can be drawn</text>"), std::string::npos);
+    EXPECT_EQ(render_plot(one_curve()).find("no value that can be drawn"), std::string::npos);
+}
+
 TEST(Svg, RoundTickLabels) {
     Plot p = one_curve();
     const std::string svg = render_plot(p);
