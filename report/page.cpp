@@ -338,7 +338,7 @@ std::string machining_block(const MachiningTable &t, const std::string &id) {
     std::string out = "<h3 id=\"" + id + "\">Subreflector machining table</h3>";
     if (t.rows.empty()) return out + note("empty", "The table has no rows.");
     Plot plot;
-    plot.id = id;
+    plot.id = id + "-plot";
     plot.title = "Subreflector depth and radius of curvature against diameter";
     plot.x.label = "Diameter (length units)";
     plot.y.label = "Depth (length units)";
@@ -485,7 +485,7 @@ std::string sweep_block(const LossSweep &s, const std::string &id) {
     if (s.rows.empty()) return out + pair(facts, note("empty", "The sweep has no rows."));
 
     Plot plot;
-    plot.id = id;
+    plot.id = id + "-plot";
     plot.title = "Illumination losses against the feed";
     plot.x.label = beamwidth ? "Feed beamwidth (deg), level " + s.fixed.text + " dB"
                              : "Beamwidth level (dB), beamwidth " + s.fixed.text + " deg";

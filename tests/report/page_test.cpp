@@ -1,6 +1,7 @@
 // The page of a listing: every report in it, self-contained.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "page.hpp"
@@ -23,6 +24,13 @@ TEST_P(PageOf, ShowsEveryPlotAndNoOutsideReference) {
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
     }
     EXPECT_EQ(page.find("nan"), std::string::npos);
+    // Every id once: the clip paths and links rely on it.
+    std::set<std::string> ids;
+    for (auto at = page.find(" id=\""); at != std::string::npos; at = page.find(" id=\"", at + 1)) {
+        const auto from = at + 5;
+        const std::string id = page.substr(from, page.find('"', from) - from);
+        EXPECT_TRUE(ids.insert(id).second) << "id used twice: " << id;
+    }
     EXPECT_EQ(page.find("inf\""), std::string::npos);
     EXPECT_EQ(page.substr(page.size() - 15), "</body></html>\n");
 }
