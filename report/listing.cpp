@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 namespace ringfocus::report {
 namespace {
