@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ringfocus::e2e {
@@ -26,12 +27,13 @@ inline const fs::path sessions_dir = RINGFOCUS_SESSIONS_DIR;
 
 inline std::string slurp(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-inline void spill(const fs::path &path, const std::string &bytes) {
+inline void spill(const fs::path &path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "../e2e/program.hpp"
 #include "listing.hpp"
 
 namespace ringfocus::report::test {
@@ -27,46 +28,17 @@ inline const fs::path examples_dir = RINGFOCUS_EXAMPLES_DIR;
 inline const fs::path program = RINGFOCUS_PROGRAM;
 inline const fs::path report_program = RINGFOCUS_REPORT_PROGRAM;
 
-inline std::string slurp(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-inline void spill(const fs::path &path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using e2e::slurp;
+using e2e::spill;
+using e2e::TempDir;
 
 // A listing written by one of the program's end-to-end sessions.
 inline std::string session_listing(const std::string &relative) {
     return slurp(sessions_dir / relative);
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "ringfocus-report-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    [[nodiscard]] const fs::path &path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 inline std::string quote(const std::string &s) {
-    std::string out = "'";
-    for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
+    return e2e::shell_quote(s);
 }
 
 struct Outcome {
