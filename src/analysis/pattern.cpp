@@ -38,11 +38,12 @@ float on_axis_integral(const PatternRadii &radii, std::span<const float, apertur
     return SIMP(w, radii.h);
 }
 
-// (pi/lambda)^2 (D^2 - Ds^2) is 4 pi times the annulus's area over lambda^2.
-float directivity(float D, float Ds, float lambda, float spillover, float taper) {
+// (pi/lambda)^2 D^2 is 4 pi times the full circle's area over lambda^2. The unlit centre
+// inside Ds is not taken off here: the amplitude taper already counts it against the full
+// circle (a uniform annulus has a taper of 10 log10(1 - (Ds/D)^2)).
+float directivity(float D, float lambda, float spillover, float taper) {
     const double k = static_cast<double>(pi) / static_cast<double>(lambda);
-    const double area = static_cast<double>(D) * static_cast<double>(D) -
-                        static_cast<double>(Ds) * static_cast<double>(Ds);
+    const double area = static_cast<double>(D) * static_cast<double>(D);
     const double ideal = 10.0 * std::log10(k * k * area);
     return static_cast<float>(ideal + static_cast<double>(spillover) + static_cast<double>(taper));
 }
@@ -85,7 +86,7 @@ void angle_pattern(Dialogue &dialogue, const Design &design, Analysis &analysis,
     dialogue.unit_menu(unit);
     analysis.wavelength = wavelength(analysis.frequency, unit);
     analysis.directivity =
-        directivity(design.D, design.Ds, analysis.wavelength, analysis.spillover, analysis.taper);
+        directivity(design.D, analysis.wavelength, analysis.spillover, analysis.taper);
     dialogue.console_then_listing(
         "' Main diameter:       ',F9.3,A3"
         "/' Frequency (GHz):     ',F9.4"

@@ -34,6 +34,7 @@ void design_step(Dialogue &dialogue, RunState &s) {
     s.design = design_equations(s.F, s.D, s.Ds, s.fd, d);
     s.profile = tabulate_profile(s.design);
     dimension_report(dialogue, s.design, s.profile.highest);
+    rim_warning(dialogue, s.design);
 
     if (dialogue.ask(" Output subreflector machining dimensions? "))
         machining_table(dialogue, s.profile, s.series);

@@ -19,6 +19,18 @@ void root_search_warning(Dialogue &dialogue, RootSearch how, float d) {
     }
 }
 
+bool rim_beyond_focal_plane(const Design &g) {
+    const float rim = (g.D / 2.0F + g.Ds / 2.0F) + g.d;
+    return rim >= 2.0F * g.F;
+}
+
+void rim_warning(Dialogue &dialogue, const Design &design) {
+    // Deliberate deviation: the dimension report of such a design prints numbers for a
+    // reflector that cannot exist; the record says so, and the run carries on.
+    if (rim_beyond_focal_plane(design))
+        dialogue.listing_then_console("' Warning: main reflector rim at or beyond its focal plane'");
+}
+
 void dimension_report(Dialogue &dialogue, const Design &g, float highest) {
     dialogue.listing_then_console(
         "' Axis offset d:             ',F9.5"

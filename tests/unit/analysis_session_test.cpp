@@ -285,7 +285,7 @@ TEST(AnglePattern, AbsolutePatternShowsTheDirectivityOnTheAxis) {
     const std::string text = s.text();
     EXPECT_EQ(unit, 3); // the run's code, kept by the slash
     EXPECT_NE(console_at(text, " Main diameter:          30.000 mm"), std::string::npos);
-    EXPECT_EQ(w.analysis.directivity, directivity(30.0F, 3.0F, wavelength(12.0F, 3),
+    EXPECT_EQ(w.analysis.directivity, directivity(30.0F, wavelength(12.0F, 3),
                                                   w.analysis.spillover, w.analysis.taper));
     ASSERT_NE(console_at(text, absolute_heading), std::string::npos);
     EXPECT_LT(console_at(text, absolute_heading), listing_at(text, absolute_heading));
