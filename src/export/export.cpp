@@ -2,25 +2,35 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "dialogue/units.hpp"
 
 namespace ringfocus {
 namespace {
 
-// More points than this would be a typing mistake that fills the disk.
-constexpr std::int32_t max_points = 100000;
 // Node variables are named with at most three digits.
 constexpr std::int32_t max_nodes = 999;
 
+// The most points a file takes, and the note that refuses more.
+struct PointLimit {
+    std::int32_t most;
+    std::string_view note;
+};
+// A profile file writes its point count as I4.
+constexpr PointLimit profile_file_points{9999, "' Too many points (more than 9999).'"};
+// An object file writes max_nodes nodes at most; more points than this would be a
+// typing mistake.
+constexpr PointLimit object_file_points{100000, "' Too many points (more than 100000).'"};
+
 // start, stop and the point count, until the count is within the limit; then the step
 // between consecutive diameters (none for a single point, which lies at start).
-void read_points(Dialogue &dialogue, DiameterSeries &series) {
+void read_points(Dialogue &dialogue, DiameterSeries &series, const PointLimit &limit) {
     for (;;) {
         dialogue.prompt(" Enter diameter  start,stop,# ");
         dialogue.read({series.start, series.stop, series.count});
-        if (series.count <= max_points) break;
-        dialogue.console("' Too many points (more than 100000).'");
+        if (series.count <= limit.most) break;
+        dialogue.console(limit.note);
     }
     if (series.count != 1)
         series.step = (series.stop - series.start) / static_cast<float>(series.count - 1);
@@ -44,7 +54,7 @@ std::string digits_field(std::int32_t k) {
 void profile_file(Dialogue &dialogue, Reflector reflector, const Design &design,
                   const SubreflectorProfile &profile, DiameterSeries &series) {
     RecordFile file = dialogue.open_file(dialogue.file_name());
-    read_points(dialogue, series);
+    read_points(dialogue, series, profile_file_points);
     const bool sub = reflector == Reflector::Sub;
     file.write(sub ? "' Displaced axis subreflector inner dia: ',F8.3,' outer: ',F8.3"
                    : "' Displaced axis reflector inner dia: ',F8.3,' outer: ',F8.3",
@@ -64,7 +74,7 @@ void object_file(Dialogue &dialogue, Reflector reflector, const Design &design,
     RecordFile file = dialogue.open_file(dialogue.file_name());
     dialogue.unit_menu(unit);
     file.write("'z_focal_point   real_variable'/'('/'  value    : 0.0'/')'/");
-    read_points(dialogue, series);
+    read_points(dialogue, series, object_file_points);
 
     const bool sub = reflector == Reflector::Sub;
     const std::string prefix = sub ? "zsub" : "zmain";
