@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "program.hpp"
+#include "support/process.hpp"
 
 namespace ringfocus::e2e {
 namespace {

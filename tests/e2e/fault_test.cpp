@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "program.hpp"
+#include "support/process.hpp"
 
 namespace ringfocus::e2e {
 namespace {

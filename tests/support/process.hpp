@@ -1,5 +1,6 @@
-// Running the built program as a user would: in a folder of its own, with answers on
-// standard input, capturing what it shows, what it reports and what it writes.
+// Running the built programs as a user would: in a folder of their own, with input on
+// standard input, capturing what they show, what they report and what they write. Shared
+// by the end-to-end tests and the report tool's tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -86,32 +87,39 @@ class TempDir {
 };
 
 struct Outcome {
-    int status = -1; // exit status, or -1 when the program did not exit normally
-    std::string console;
-    std::string diagnostics;
+    int status = -1;         // exit status, or -1 when the program did not exit normally
+    std::string console;     // standard output
+    std::string diagnostics; // standard error
+    int signal = 0;          // the signal that ended the program (interactive runs), or 0
 };
 
-// Runs the program in `folder` with `answers` on standard input. `prefix` goes before
-// the program on the command line (to run it as another user, say); `redirections` go
-// after the capturing ones and so override them (" > /dev/full", " < .").
-inline Outcome run_program(const fs::path &folder, const std::string &answers,
-                           const std::string &prefix = "", const std::string &redirections = "") {
+// Runs the shell command `command` in `folder` with `input` on standard input,
+// capturing standard output and standard error; `redirections` go after the capturing
+// ones and so override them (" > /dev/full", " < .").
+inline Outcome run_in(const fs::path &folder, const std::string &command,
+                      const std::string &input = {}, const std::string &redirections = {}) {
     const TempDir io;
-    spill(io.path() / "answers", answers);
+    spill(io.path() / "input", input);
     // Readable for a program run as another user.
     fs::permissions(io.path(), fs::perms::all);
-    fs::permissions(io.path() / "answers", fs::perms::all);
-    const std::string cmd = "cd " + shell_quote(folder.string()) + " && " + prefix + " " +
-                            shell_quote(program.string()) + " < " +
-                            shell_quote((io.path() / "answers").string()) + " > " +
-                            shell_quote((io.path() / "console").string()) + " 2> " +
-                            shell_quote((io.path() / "diagnostics").string()) + redirections;
-    const int raw = std::system(cmd.c_str());
+    fs::permissions(io.path() / "input", fs::perms::all);
+    const std::string line = "cd " + shell_quote(folder.string()) + " && " + command + " < " +
+                             shell_quote((io.path() / "input").string()) + " > " +
+                             shell_quote((io.path() / "console").string()) + " 2> " +
+                             shell_quote((io.path() / "diagnostics").string()) + redirections;
+    const int raw = std::system(line.c_str());
     Outcome out;
     if (WIFEXITED(raw)) out.status = WEXITSTATUS(raw);
     out.console = slurp(io.path() / "console");
     out.diagnostics = slurp(io.path() / "diagnostics");
     return out;
+}
+
+// Runs the program in `folder` with `answers` on standard input. `prefix` goes before
+// the program on the command line (to run it as another user, say).
+inline Outcome run_program(const fs::path &folder, const std::string &answers,
+                           const std::string &prefix = "", const std::string &redirections = "") {
+    return run_in(folder, prefix + " " + shell_quote(program.string()), answers, redirections);
 }
 
 // The program as a user at a terminal meets it: answers typed one after another while
@@ -174,6 +182,7 @@ class Interactive {
         pid_ = -1;
         Outcome out;
         out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        out.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
         out.console = console_;
         out.diagnostics = slurp(errors_.path() / "diagnostics");
         return out;
