@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,111 +14,150 @@
 namespace ringfocus {
 namespace {
 
-struct FCase {
-    float x;
-    int w;
-    int d;
+// One field of a layout and one value: what the record holds.
+struct FieldCase {
+    const char *layout;
+    Arg value;
     const char *expected;
 };
 
-TEST(FixedField, RendersTheDocumentedExamples) {
-    const FCase cases[] = {
-        {0.5F, 8, 3, "   0.500"},
-        {-12.34567F, 9, 4, " -12.3457"},
-        {0.0F, 12, 4, "      0.0000"},
-        {-12345.67F, 8, 2, "********"},
-        {-0.5F, 5, 3, "-.500"},
-        {-0.5F, 6, 3, "-0.500"},
-        {0.5F, 5, 3, "0.500"},
-        {0.5F, 4, 3, ".500"},
-        {-0.5F, 4, 3, "****"},
-        {-0.0F, 8, 3, "   0.000"},
-        {-0.0004F, 8, 3, "   0.000"},
-        {-0.0006F, 8, 3, "  -0.001"},
-        // Exact ties go to the even digit; 0.0625 is exact in binary.
-        {0.125F, 5, 2, " 0.12"},
-        {0.375F, 5, 2, " 0.38"},
-        {0.0625F, 8, 3, "   0.062"},
-        // Rounding adds an integer digit.
-        {9.99996F, 8, 4, " 10.0000"},
-        {9.99996F, 6, 4, "******"},
-        // The float's own digits, not a shorter decimal: 0.1f is 0.100000001490116...
-        {0.1F, 14, 10, "  0.1000000015"},
-        // A full-width number leaves no blank in front.
-        {123456.789F, 10, 3, "123456.789"},
-        {-10000.0F, 10, 3, "-10000.000"},
-        {1.0F, 4, 0, "  1."},
-    };
-    for (const FCase &c : cases)
-        EXPECT_EQ(field_F(c.x, c.w, c.d), c.expected) << c.x << " F" << c.w << "." << c.d;
+std::string value_text(const Arg &value) {
+    char text[48];
+    switch (value.kind()) {
+    case Arg::Kind::Real:
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value.real()));
+        return text;
+    case Arg::Kind::Integer:
+        return std::to_string(value.integer());
+    case Arg::Kind::Text:
+        return "'" + std::string(value.text()) + "'";
+    }
+    return {};
 }
 
-struct ECase {
-    float x;
-    int w;
-    int d;
-    int scale;
-    const char *expected;
+void PrintTo(const FieldCase &c, std::ostream *os) {
+    *os << c.layout << " of " << value_text(c.value);
+}
+
+// A test name from the layout and the value: F8.3 of -0.5 -> F8_3_of_minus0p5.
+std::string case_name(const FieldCase &c) {
+    std::string out;
+    for (const char ch : std::string(c.layout)) out += ch == '.' ? '_' : ch;
+    out += "_of_";
+    for (const char ch : value_text(c.value)) {
+        if (std::isalnum(static_cast<unsigned char>(ch)) != 0) {
+            out += ch;
+        } else if (ch == '-') {
+            out += "minus";
+        } else if (ch == '.') {
+            out += 'p';
+        } else if (ch == ' ') {
+            out += '_';
+        }
+    }
+    return out;
+}
+
+class FieldRendering : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(FieldRendering, RendersTheDocumentedExamples) {
+    const FieldCase &c = GetParam();
+    EXPECT_EQ(render(c.layout, {c.value}).lines.at(0), c.expected);
+}
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+const FieldCase fixed_cases[] = {
+    {"F8.3", 0.5F, "   0.500"},
+    {"F9.4", -12.34567F, " -12.3457"},
+    {"F12.4", 0.0F, "      0.0000"},
+    {"F8.2", -12345.67F, "********"},
+    {"F5.3", -0.5F, "-.500"},
+    {"F6.3", -0.5F, "-0.500"},
+    {"F5.3", 0.5F, "0.500"},
+    {"F4.3", 0.5F, ".500"},
+    {"F4.3", -0.5F, "****"},
+    {"F8.3", -0.0F, "   0.000"},
+    {"F8.3", -0.0004F, "   0.000"},
+    {"F8.3", -0.0006F, "  -0.001"},
+    // Exact ties go to the even digit; 0.0625 is exact in binary.
+    {"F5.2", 0.125F, " 0.12"},
+    {"F5.2", 0.375F, " 0.38"},
+    {"F8.3", 0.0625F, "   0.062"},
+    // Rounding adds an integer digit.
+    {"F8.4", 9.99996F, " 10.0000"},
+    {"F6.4", 9.99996F, "******"},
+    // The float's own digits, not a shorter decimal: 0.1f is 0.100000001490116...
+    {"F14.10", 0.1F, "  0.1000000015"},
+    // A full-width number leaves no blank in front.
+    {"F10.3", 123456.789F, "123456.789"},
+    {"F10.3", -10000.0F, "-10000.000"},
+    {"F4.0", 1.0F, "  1."},
 };
 
-TEST(ExponentField, RendersTheDocumentedExamples) {
-    const ECase cases[] = {
-        {0.0F, 13, 6, 1, " 0.000000E+00"},
-        {-0.0F, 13, 6, 1, " 0.000000E+00"},
-        {1.0e-30F, 13, 6, 1, " 1.000000E-30"},
-        {-1.0e+30F, 13, 6, 1, "-1.000000E+30"},
-        {0.1F, 13, 6, 1, " 1.000000E-01"},
-        {-1234.5F, 13, 6, 1, "-1.234500E+03"},
-        {0.1F, 18, 10, 0, "  0.1000000015E+00"},
-        {-12.34567F, 18, 10, 0, " -0.1234566975E+02"},
-        {0.0F, 18, 10, 0, "  0.0000000000E+00"},
-        {1.0009765625F, 18, 10, 0, "  0.1000976562E+01"},
-        // A carry makes a new leading digit and raises the exponent.
-        {9.9999999F, 13, 6, 1, " 1.000000E+01"},
-        {0.99999994F, 18, 6, 0, "      0.100000E+01"},
-        // The smallest and largest floats keep two exponent digits.
-        {std::numeric_limits<float>::denorm_min(), 13, 6, 1, " 1.401298E-45"},
-        {std::numeric_limits<float>::max(), 18, 10, 0, "  0.3402823466E+39"},
-        // Too narrow: asterisks; exactly wide enough: no optional zero.
-        {-1.5F, 12, 6, 1, "************"},
-        {1.5F, 15, 10, 0, ".1500000000E+01"},
-        {-1.5F, 16, 10, 0, "-.1500000000E+01"},
-        {-1.5F, 15, 10, 0, "***************"},
-    };
-    for (const ECase &c : cases)
-        EXPECT_EQ(field_E(c.x, c.w, c.d, c.scale), c.expected)
-            << c.x << " " << c.scale << "PE" << c.w << "." << c.d;
-}
+const FieldCase exponent_cases[] = {
+    {"1PE13.6", 0.0F, " 0.000000E+00"},
+    {"1PE13.6", -0.0F, " 0.000000E+00"},
+    {"1PE13.6", 1.0e-30F, " 1.000000E-30"},
+    {"1PE13.6", -1.0e+30F, "-1.000000E+30"},
+    {"1PE13.6", 0.1F, " 1.000000E-01"},
+    {"1PE13.6", -1234.5F, "-1.234500E+03"},
+    {"E18.10", 0.1F, "  0.1000000015E+00"},
+    {"E18.10", -12.34567F, " -0.1234566975E+02"},
+    {"E18.10", 0.0F, "  0.0000000000E+00"},
+    {"E18.10", 1.0009765625F, "  0.1000976562E+01"},
+    // A carry makes a new leading digit and raises the exponent.
+    {"1PE13.6", 9.9999999F, " 1.000000E+01"},
+    {"E18.6", 0.99999994F, "      0.100000E+01"},
+    // The smallest and largest floats keep two exponent digits.
+    {"1PE13.6", std::numeric_limits<float>::denorm_min(), " 1.401298E-45"},
+    {"E18.10", std::numeric_limits<float>::max(), "  0.3402823466E+39"},
+    // Too narrow: asterisks; exactly wide enough: no optional zero.
+    {"1PE12.6", -1.5F, "************"},
+    {"E15.10", 1.5F, ".1500000000E+01"},
+    {"E16.10", -1.5F, "-.1500000000E+01"},
+    {"E15.10", -1.5F, "***************"},
+};
 
-TEST(IntegerAndTextFields, RenderTheDocumentedExamples) {
-    EXPECT_EQ(field_I(7, 3), "  7");
-    EXPECT_EQ(field_I(-25, 4), " -25");
-    EXPECT_EQ(field_I(12, 1), "*");
-    EXPECT_EQ(field_I(10, 1), "*");
-    EXPECT_EQ(field_I(100, 3), "100");
-    EXPECT_EQ(field_I(-10, 3), "-10");
-    EXPECT_EQ(field_I(-100, 3), "***");
-    EXPECT_EQ(field_I(0, 4), "   0");
-    EXPECT_EQ(field_I(std::numeric_limits<std::int32_t>::min(), 11), "-2147483648");
-    EXPECT_EQ(field_A(" m ", 3), " m ");
-    EXPECT_EQ(field_A("ab", 4), "  ab");
-    EXPECT_EQ(field_A("abcdef", 3), "abc");
-}
+// Not-a-number and infinity take the longest spelling that fits.
+const FieldCase non_finite_cases[] = {
+    {"F9.3", nan, "      NaN"},
+    {"F9.3", -nan, "      NaN"},
+    {"F9.3", inf, " Infinity"},
+    {"F9.3", -inf, "-Infinity"},
+    {"F8.3", -inf, "    -Inf"},
+    {"F3.1", inf, "Inf"},
+    {"F3.1", -inf, "***"},
+    {"F2.0", nan, "**"},
+    {"1PE13.6", inf, "     Infinity"},
+    {"E18.10", nan, "               NaN"},
+};
 
-TEST(NonFiniteValues, TakeTheLongestSpellingThatFits) {
-    const float inf = std::numeric_limits<float>::infinity();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(field_F(nan, 9, 3), "      NaN");
-    EXPECT_EQ(field_F(-nan, 9, 3), "      NaN");
-    EXPECT_EQ(field_F(inf, 9, 3), " Infinity");
-    EXPECT_EQ(field_F(-inf, 9, 3), "-Infinity");
-    EXPECT_EQ(field_F(-inf, 8, 3), "    -Inf");
-    EXPECT_EQ(field_F(inf, 3, 1), "Inf");
-    EXPECT_EQ(field_F(-inf, 3, 1), "***");
-    EXPECT_EQ(field_F(nan, 2, 0), "**");
-    EXPECT_EQ(field_E(inf, 13, 6, 1), "     Infinity");
-    EXPECT_EQ(field_E(nan, 18, 10, 0), "               NaN");
-}
+const FieldCase integer_and_text_cases[] = {
+    {"I3", 7, "  7"},
+    {"I4", -25, " -25"},
+    {"I1", 12, "*"},
+    {"I1", 10, "*"},
+    {"I3", 100, "100"},
+    {"I3", -10, "-10"},
+    {"I3", -100, "***"},
+    {"I4", 0, "   0"},
+    {"I11", std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+    {"A3", " m ", " m "},
+    {"A4", "ab", "  ab"},
+    {"A3", "abcdef", "abc"},
+};
+
+const auto field_name = [](const ::testing::TestParamInfo<FieldCase> &info) {
+    return case_name(info.param);
+};
+INSTANTIATE_TEST_SUITE_P(Fixed, FieldRendering, ::testing::ValuesIn(fixed_cases), field_name);
+INSTANTIATE_TEST_SUITE_P(Exponent, FieldRendering, ::testing::ValuesIn(exponent_cases), field_name);
+INSTANTIATE_TEST_SUITE_P(NonFinite, FieldRendering, ::testing::ValuesIn(non_finite_cases),
+                         field_name);
+INSTANTIATE_TEST_SUITE_P(IntegerAndText, FieldRendering,
+                         ::testing::ValuesIn(integer_and_text_cases), field_name);
 
 // The same float rendered independently: the C library's conversion of the value
 // widened to double (exact, rounded half to even on the exact binary value), re-cut
