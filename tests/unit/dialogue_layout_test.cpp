@@ -8,6 +8,8 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "records/layout.hpp"
 
@@ -243,45 +245,75 @@ TEST(Rendering, AgreesWithAnIndependentExactConversion) {
     }
 }
 
-TEST(Layout, ProducesRecordsInOrder) {
-    const Records r = render("/' Beamwidth level dB = ',F8.2/' Beamwidth  Spillover'", {10.0F});
-    ASSERT_EQ(r.lines.size(), 3U);
-    EXPECT_EQ(r.lines[0], "");
-    EXPECT_EQ(r.lines[1], " Beamwidth level dB =    10.00");
-    EXPECT_EQ(r.lines[2], " Beamwidth  Spillover");
-    EXPECT_FALSE(r.open);
+// A whole layout with its values: the records it makes, and whether the last one is left
+// open for an answer.
+struct LayoutCase {
+    const char *name;
+    const char *layout;
+    std::vector<Arg> values;
+    std::vector<std::string> lines;
+    bool open = false;
+};
+
+void PrintTo(const LayoutCase &c, std::ostream *os) {
+    *os << c.name << ": " << c.layout;
 }
 
-TEST(Layout, RecordEndsMakeEmptyRecords) {
-    // Two record ends in a row, and one at the end, each give an empty record.
-    const Records r = render("' a'//' b'/");
-    ASSERT_EQ(r.lines.size(), 4U);
-    EXPECT_EQ(r.lines[0], " a");
-    EXPECT_EQ(r.lines[1], "");
-    EXPECT_EQ(r.lines[2], " b");
-    EXPECT_EQ(r.lines[3], "");
+Records render_all(std::string_view layout, const std::vector<Arg> &v) {
+    switch (v.size()) {
+    case 0:
+        return render(layout);
+    case 1:
+        return render(layout, {v[0]});
+    case 2:
+        return render(layout, {v[0], v[1]});
+    default:
+        return render(layout, {v.at(0), v.at(1), v.at(2)});
+    }
 }
 
-TEST(Layout, PromptEndLeavesTheRecordOpen) {
-    const Records r = render("' Angle: ',F8.3/' Enter beamwidth, level (dB) '$", {128.022F});
-    ASSERT_EQ(r.lines.size(), 2U);
-    EXPECT_EQ(r.lines[0], " Angle:  128.022");
-    EXPECT_EQ(r.lines[1], " Enter beamwidth, level (dB) ");
-    EXPECT_TRUE(r.open);
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, ProducesTheRecords) {
+    const LayoutCase &c = GetParam();
+    const Records r = render_all(c.layout, c.values);
+    EXPECT_EQ(r.lines, c.lines);
+    EXPECT_EQ(r.open, c.open);
 }
 
-TEST(Layout, RepeatCountsScaleFactorBlanksTextAndQuotes) {
-    EXPECT_EQ(render("3I4", {11, 1, 0}).lines.at(0), "  11   1   0");
-    EXPECT_EQ(render("2E18.10", {0.0F, 0.1F}).lines.at(0), "  0.0000000000E+00  0.1000000015E+00");
-    EXPECT_EQ(render("'   value    : ',1PE13.6", {-17.4941F}).lines.at(0),
-              "   value    : -1.749410E+01");
-    // The scale factor holds for the exponent fields that follow it in the layout.
-    EXPECT_EQ(render("1P,E13.6,E13.6", {1.0F, 2.0F}).lines.at(0), " 1.000000E+00 2.000000E+00");
-    EXPECT_EQ(render("4X,1PE13.6,3X,'\"ref(zsub1)\"'", {3.0F}).lines.at(0),
-              "     3.000000E+00   \"ref(zsub1)\"");
-    EXPECT_EQ(render("F9.3,A3", {36.0F, " in"}).lines.at(0), "   36.000 in");
-    EXPECT_EQ(render("'it''s'").lines.at(0), "it's");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Records, Layout,
+    ::testing::Values(
+        LayoutCase{"records_in_order",
+                   "/' Beamwidth level dB = ',F8.2/' Beamwidth  Spillover'",
+                   {10.0F},
+                   {"", " Beamwidth level dB =    10.00", " Beamwidth  Spillover"}},
+        // Two record ends in a row, and one at the end, each give an empty record.
+        LayoutCase{"record_ends_make_empty_records", "' a'//' b'/", {}, {" a", "", " b", ""}},
+        LayoutCase{"prompt_end_leaves_the_record_open",
+                   "' Angle: ',F8.3/' Enter beamwidth, level (dB) '$",
+                   {128.022F},
+                   {" Angle:  128.022", " Enter beamwidth, level (dB) "},
+                   true},
+        LayoutCase{"repeated_integer_field", "3I4", {11, 1, 0}, {"  11   1   0"}},
+        LayoutCase{"repeated_exponent_field",
+                   "2E18.10",
+                   {0.0F, 0.1F},
+                   {"  0.0000000000E+00  0.1000000015E+00"}},
+        LayoutCase{"text_then_scaled_exponent",
+                   "'   value    : ',1PE13.6",
+                   {-17.4941F},
+                   {"   value    : -1.749410E+01"}},
+        // The scale factor holds for the exponent fields that follow it in the layout.
+        LayoutCase{
+            "scale_factor_holds", "1P,E13.6,E13.6", {1.0F, 2.0F}, {" 1.000000E+00 2.000000E+00"}},
+        LayoutCase{"blanks_around_fields",
+                   "4X,1PE13.6,3X,'\"ref(zsub1)\"'",
+                   {3.0F},
+                   {"     3.000000E+00   \"ref(zsub1)\""}},
+        LayoutCase{"fixed_then_text", "F9.3,A3", {36.0F, " in"}, {"   36.000 in"}},
+        LayoutCase{"doubled_quote", "'it''s'", {}, {"it's"}}),
+    [](const ::testing::TestParamInfo<LayoutCase> &info) { return std::string(info.param.name); });
 
 TEST(Layout, RejectsMistakesInTheProgram) {
     EXPECT_THROW(render("F8.3", {1}), std::logic_error);          // wrong kind
