@@ -24,6 +24,12 @@ void report_usage_error(std::ostream &err, std::string message, std::string_view
     err.flush();
 }
 
+void write_help(std::ostream &out, const std::string &help) {
+    out << help;
+    if (!help.empty() && help.back() != '\n') out << '\n';
+    out.flush();
+}
+
 } // namespace
 
 int run_cli(std::span<const std::string_view> args, std::ostream &out, std::ostream &err,
@@ -34,9 +40,10 @@ int run_cli(std::span<const std::string_view> args, std::ostream &out, std::ostr
                  std::string(program_name));
     app.set_version_flag("--version", std::string(program_name) + " " RINGFOCUS_VERSION);
     app.require_subcommand(1);
-    app.footer("Run 'ringfocus COMMAND --help' for the options of a command.");
     cli::CommandContext context(out, err, files);
     cli::add_commands(app, context);
+    // After the commands, which would inherit it.
+    app.footer("Run 'ringfocus COMMAND --help' for the options of a command.");
 
     // A first argument that is no flag names the command.
     if (!args.empty() && !args.front().starts_with('-')) {
@@ -55,12 +62,10 @@ int run_cli(std::span<const std::string_view> args, std::ostream &out, std::ostr
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp &) {
-        out << app.help();
-        out.flush();
+        write_help(out, app.help());
         return 0;
     } catch (const CLI::CallForAllHelp &) {
-        out << app.help("", CLI::AppFormatMode::All);
-        out.flush();
+        write_help(out, app.help("", CLI::AppFormatMode::All));
         return 0;
     } catch (const CLI::CallForVersion &version) {
         out << version.what() << '\n';

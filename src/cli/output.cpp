@@ -97,15 +97,24 @@ void write_strings(std::ostream &out, const std::vector<std::string> &texts, int
 } // namespace
 
 void add_format_option(CLI::App &command, Format &format) {
-    const std::map<std::string, Format> names{
-        {"text", Format::Text}, {"json", Format::Json}, {"csv", Format::Csv}};
     command
-        .add_option("--format", format,
-                    "text: the listing's fixed-column records; json: one document; "
-                    "csv: a header line and one line per table row")
-        ->type_name("text|json|csv")
-        ->transform(CLI::CheckedTransformer(names))
-        ->default_str("text");
+        .add_option_function<std::string>(
+            "--format",
+            [&format](const std::string &text) {
+                if (text == "text") {
+                    format = Format::Text;
+                } else if (text == "json") {
+                    format = Format::Json;
+                } else if (text == "csv") {
+                    format = Format::Csv;
+                } else {
+                    throw CLI::ValidationError("--format",
+                                               "\"" + text + "\" is not text, json or csv");
+                }
+            },
+            "text (the default): the listing's fixed-column records; json: one document; "
+            "csv: a header line and one line per table row")
+        ->type_name("text|json|csv");
 }
 
 void add_listing_option(CLI::App &command, std::string &listing_name) {
