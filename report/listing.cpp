@@ -2,8 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <deque>
 #include <fstream>
 #include <initializer_list>
+#include <istream>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -13,6 +15,8 @@ namespace {
 
 // The fixed texts of the listing.
 constexpr std::string_view title = " Displaced axis double offset Cassegrain";
+constexpr std::string_view rim_warning =
+    " Warning: main reflector rim at or beyond its focal plane";
 constexpr std::string_view aperture_heading = " Aperture distribution calculations";
 constexpr std::string_view machining_title = " Subreflector dimensions";
 constexpr std::string_view machining_columns = "   Diameter   Depth   Rad. of Curvature";
@@ -53,43 +57,41 @@ std::string quoted(std::string_view line) {
     return out + "\"";
 }
 
-// The lines of the listing and the reading position.
+// The lines of the listing, read from a stream as the parser asks for them, and the
+// reading position. Only the lines the parser looks ahead at are held; a line longer
+// than any record of the listing is refused as soon as it passes the limit, so neither
+// a huge file nor an endless one (a device, a pipe) is read further than its first
+// wrong line.
 class Cursor {
   public:
-    explicit Cursor(std::string_view text) {
-        std::size_t start = 0;
-        while (start < text.size()) {
-            const std::size_t end = text.find('\n', start);
-            if (end == std::string_view::npos) {
-                throw ParseError(lines_.size() + 1,
-                                 "the last line has no line end: the listing is cut off");
-            }
-            std::string_view line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            lines_.push_back(line);
-            start = end + 1;
+    explicit Cursor(std::istream &in) : in_(in) {}
+
+    [[nodiscard]] bool at_end() { return !fill(0); }
+    // The line `ahead` lines on, or nothing past the end. The view is valid until the
+    // cursor advances past that line.
+    [[nodiscard]] std::optional<std::string_view> peek(std::size_t ahead = 0) {
+        if (!fill(ahead)) return std::nullopt;
+        return std::string_view(held_[ahead]);
+    }
+    [[nodiscard]] std::size_t line_number() const { return pos_ + 1; }
+    void advance(std::size_t n = 1) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!held_.empty()) held_.pop_front();
+            ++pos_;
         }
     }
 
-    [[nodiscard]] bool at_end() const { return pos_ >= lines_.size(); }
-    // The line `ahead` lines on, or nothing past the end.
-    [[nodiscard]] std::optional<std::string_view> peek(std::size_t ahead = 0) const {
-        if (pos_ + ahead >= lines_.size()) return std::nullopt;
-        return lines_[pos_ + ahead];
-    }
-    [[nodiscard]] std::size_t line_number() const { return pos_ + 1; }
-    void advance(std::size_t n = 1) { pos_ += n; }
-
-    [[noreturn]] void fail(std::string_view expected) const {
-        if (at_end()) {
+    [[noreturn]] void fail(std::string_view expected) {
+        const auto line = peek();
+        if (!line) {
             throw ParseError(line_number(), "the listing ends here, but " + std::string(expected) +
                                                 " should follow: it is cut off");
         }
         throw ParseError(line_number(),
-                         "expected " + std::string(expected) + ", found " + quoted(lines_[pos_]));
+                         "expected " + std::string(expected) + ", found " + quoted(*line));
     }
 
-    bool is(std::string_view text, std::size_t ahead = 0) const {
+    bool is(std::string_view text, std::size_t ahead = 0) {
         const auto line = peek(ahead);
         return line && *line == text;
     }
@@ -100,8 +102,45 @@ class Cursor {
     }
 
   private:
-    std::vector<std::string_view> lines_;
-    std::size_t pos_ = 0;
+    // Reads lines until `ahead` lines past the position are held; false at the end.
+    bool fill(std::size_t ahead) {
+        while (held_.size() <= ahead) {
+            if (ended_) return false;
+            std::string line;
+            if (!read_line(line)) {
+                ended_ = true;
+                return false;
+            }
+            held_.push_back(std::move(line));
+        }
+        return true;
+    }
+
+    bool read_line(std::string &line) {
+        std::streambuf &buffer = *in_.rdbuf();
+        const std::size_t number = pos_ + held_.size() + 1;
+        for (;;) {
+            const auto c = buffer.sbumpc();
+            if (c == std::char_traits<char>::eof()) {
+                if (line.empty()) return false;
+                throw ParseError(number, "the last line has no line end: the listing is cut off");
+            }
+            if (c == '\n') break;
+            if (line.size() >= max_line_length + 1) { // room for the CR of CR LF
+                throw ParseError(number, "the line is longer than " +
+                                             std::to_string(max_line_length) +
+                                             " characters, and no line of a listing is");
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    }
+
+    std::istream &in_;
+    std::deque<std::string> held_; // the line at the position and those looked ahead at
+    std::size_t pos_ = 0;          // lines passed
+    bool ended_ = false;
 };
 
 // A line made of a literal, one field and a literal tail, or nothing.
@@ -157,7 +196,7 @@ constexpr std::array<Fw, 2> u_space_row{Fw{16, 4}, Fw{16, 3}};
 constexpr std::array<Fw, 2> angle_row{Fw{12, 4}, Fw{13, 2}};
 constexpr std::array<Fw, 4> sweep_row{Fw{8, 2}, Fw{11, 3}, Fw{12, 3}, Fw{10, 3}};
 
-bool starts_design(const Cursor &in) {
+bool starts_design(Cursor &in) {
     return in.is("") && in.is(title, 1);
 }
 
@@ -336,6 +375,10 @@ DesignListing design(Cursor &in) {
     banner(in, d);
     root_warning(in, d);
     dimensions(in, d.dimensions);
+    if (in.is(rim_warning)) {
+        d.rim_beyond_focal_plane = true;
+        in.advance();
+    }
     // From here on the run may have stopped at any question.
     if (in.at_end()) return d;
     if (in.is("") && in.is(machining_title, 1)) d.machining = machining(in);
@@ -414,7 +457,12 @@ std::optional<Number> parse_fixed(std::string_view field, std::size_t width, std
 }
 
 Listing parse_listing(std::string_view text) {
-    Cursor in(text);
+    std::istringstream stream{std::string(text)};
+    return parse_listing(stream);
+}
+
+Listing parse_listing(std::istream &stream) {
+    Cursor in(stream);
     Listing listing;
     while (!in.at_end()) {
         if (!starts_design(in)) {
@@ -440,10 +488,9 @@ Listing read_listing(const std::filesystem::path &path) {
         throw std::runtime_error(path.string() + " is a folder, not a listing file");
     std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error("cannot open " + path.string());
-    std::ostringstream content;
-    content << file.rdbuf();
+    Listing listing = parse_listing(file);
     if (file.bad()) throw std::runtime_error("cannot read " + path.string());
-    return parse_listing(content.str());
+    return listing;
 }
 
 } // namespace ringfocus::report

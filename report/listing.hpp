@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -105,6 +106,9 @@ struct DesignListing {
     Banner banner;
     RootWarning warning = RootWarning::None;
     Dimensions dimensions;
+    // The warning after the dimension report: the main reflector's rim lies at or beyond
+    // the paraboloid's focal plane, so the dimensions describe no buildable antenna.
+    bool rim_beyond_focal_plane = false;
     std::optional<MachiningTable> machining;
     bool aperture = false; // the aperture heading is there (the run went on past the exports)
     std::vector<FeedEvaluation> feeds;
@@ -126,10 +130,19 @@ class ParseError : public std::runtime_error {
     std::size_t line_;
 };
 
+// No record of the listing is longer than this; a longer line is refused as soon as it
+// is seen (with its CR LF line end it may be two characters longer).
+inline constexpr std::size_t max_line_length = 256;
+
 // Lines end with CR LF as the program writes them (a plain LF is accepted too).
 Listing parse_listing(std::string_view text);
 
-// Reads and parses a file; throws ParseError, or std::runtime_error when the file
+// The same, reading the stream line by line: the reader holds a line or two of it at a
+// time and stops at the first line that does not fit.
+Listing parse_listing(std::istream &stream);
+
+// Reads and parses a file (any file that can be read as a stream: a device or a pipe
+// too); throws ParseError, or std::runtime_error when the file
 // cannot be read.
 Listing read_listing(const std::filesystem::path &path);
 

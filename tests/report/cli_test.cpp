@@ -31,7 +31,8 @@ TEST(Cli, HelpAndVersion) {
     const TempDir dir;
     const Outcome help = run_in(dir.path(), report + " --help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: ringfocus-report LISTING [-o OUT.html]"), std::string::npos);
+    EXPECT_NE(help.out.find("Usage: ringfocus-report [-o OUT.html] [--designs LIST] [--] LISTING"),
+              std::string::npos);
     const Outcome version = run_in(dir.path(), report + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("ringfocus-report ", 0), 0U);
