@@ -2,9 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <istream>
 #include <optional>
+#include <ostream>
+#include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -348,6 +354,112 @@ INSTANTIATE_TEST_SUITE_P(
                                          std::size_t{1});
                }}),
     [](const ::testing::TestParamInfo<Damage> &info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------
+// The rim warning after the dimension report
+// ---------------------------------------------------------------------------------------
+
+constexpr std::string_view rim_warning =
+    " Warning: main reflector rim at or beyond its focal plane";
+
+// The worked listing with the rim warning after its dimension report.
+std::string with_rim_warning(const std::string &listing) {
+    const auto eccentricity = listing.find(" Eccentricity:");
+    const auto end = listing.find('\n', eccentricity) + 1;
+    return listing.substr(0, end) + std::string(rim_warning) + "\r\n" + listing.substr(end);
+}
+
+TEST(Listing, RimWarningIsReadAfterTheDimensions) {
+    const std::string worked = session_listing("analysis_worked/expected/worked.lst");
+    const Listing plain = parse_listing(worked);
+    const Listing warned = parse_listing(with_rim_warning(worked));
+    ASSERT_EQ(warned.designs.size(), 1U);
+    EXPECT_FALSE(plain.designs[0].rim_beyond_focal_plane);
+    EXPECT_TRUE(warned.designs[0].rim_beyond_focal_plane);
+    // Everything after it is read as before.
+    EXPECT_EQ(warned.designs[0].feeds.size(), plain.designs[0].feeds.size());
+    EXPECT_TRUE(warned.designs[0].sweep.has_value());
+    // Elsewhere the record does not belong.
+    const std::string misplaced = replace_first(worked, " Aperture distribution calculations",
+                                                std::string(rim_warning.substr(0)) +
+                                                    "\r\n Aperture distribution calculations");
+    EXPECT_THROW(parse_listing(misplaced), ParseError);
+}
+
+// ---------------------------------------------------------------------------------------
+// Bounded reading: the reader stops at the first line that cannot belong.
+// ---------------------------------------------------------------------------------------
+
+// An endless stream of one character, counting what is read.
+class Endless : public std::streambuf {
+  public:
+    explicit Endless(char c) { buffer_.fill(c); }
+    [[nodiscard]] std::size_t delivered() const { return delivered_; }
+
+  protected:
+    int_type underflow() override {
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
+        delivered_ += buffer_.size();
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+  private:
+    std::array<char, 4096> buffer_{};
+    std::size_t delivered_ = 0;
+};
+
+struct EndlessCase {
+    std::string name;
+    char fill;
+    std::size_t line;
+    std::string says;
+};
+
+void PrintTo(const EndlessCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class EndlessListing : public ::testing::TestWithParam<EndlessCase> {};
+
+TEST_P(EndlessListing, IsRefusedAtOnce) {
+    Endless source(GetParam().fill);
+    std::istream in(&source);
+    try {
+        parse_listing(in);
+        FAIL() << "accepted";
+    } catch (const ParseError &e) {
+        EXPECT_EQ(e.line(), GetParam().line) << e.what();
+        EXPECT_NE(std::string(e.what()).find(GetParam().says), std::string::npos) << e.what();
+    }
+    EXPECT_LE(source.delivered(), 2U * 4096U) << "read no further than it had to";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listing, EndlessListing,
+    ::testing::Values(EndlessCase{"Zeros", '\0', 1, "longer than 256 characters"},
+                      EndlessCase{"EmptyLines", '\n', 2, "expected the listing banner"},
+                      EndlessCase{"Blanks", ' ', 1, "longer than 256 characters"}),
+    [](const ::testing::TestParamInfo<EndlessCase> &info) { return info.param.name; });
+
+TEST(Listing, LongestRecordFitsTheLineLimit) {
+    // The longest line of the program's listings, with its CR, is well inside the limit;
+    // one character past the limit is refused.
+    std::size_t longest = 0;
+    for (const auto &entry : fs::recursive_directory_iterator(sessions_dir)) {
+        if (entry.path().extension() != ".lst") continue;
+        std::istringstream in(slurp(entry.path()));
+        for (std::string line; std::getline(in, line);) longest = std::max(longest, line.size());
+    }
+    EXPECT_LT(longest, max_line_length / 2);
+    const std::string worked = session_listing("analysis_worked/expected/worked.lst");
+    const std::string long_line = std::string(max_line_length + 2, 'x');
+    try {
+        parse_listing(worked + long_line + "\r\n");
+        FAIL() << "accepted";
+    } catch (const ParseError &e) {
+        EXPECT_NE(std::string(e.what()).find("longer than"), std::string::npos) << e.what();
+    }
+}
 
 } // namespace
 } // namespace ringfocus::report::test
