@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,15 @@ std::optional<std::vector<std::size_t>> design_list(std::string_view text) {
     }
     if (out.empty()) return std::nullopt;
     return out;
+}
+
+// Whether the name is one of the system's device folders (/dev/stdin is a link to
+// whatever standard input is, a regular file too).
+bool names_a_device(const fs::path &name) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(name, ec).lexically_normal();
+    const auto first = std::next(absolute.begin());
+    return !ec && first != absolute.end() && (*first == "dev" || *first == "proc");
 }
 
 // Writes the whole page to a temporary file beside `target` and renames it into place,
@@ -170,7 +180,7 @@ int main(int argc, char **argv) {
     if (fs::is_directory(status))
         return fail(listing->string() + " is a folder, not a listing file");
     if (!output) {
-        if (fs::exists(status) && !fs::is_regular_file(status))
+        if ((fs::exists(status) && !fs::is_regular_file(status)) || names_a_device(*listing))
             return fail(listing->string() +
                         " is not a regular file, so the page cannot be named after it: give "
                         "-o OUT.html");
