@@ -487,9 +487,10 @@ std::string machining_block(const MachiningTable &t, const DesignModel *model,
     Series depth{"depth (left axis)", {}, 0, Dash::Solid, dots, false};
     Series radius{"radius of curvature (right axis)", {}, 1, Dash::Dashed, dots, true};
     Series end_rows{
-        "table's radius at the spline's ends (not the conic's)", {}, 3, Dash::Solid, true, true};
-    Series conic{"conic's radius there, recomputed", {}, 2, Dash::Solid, true, true};
-    // The rows in the spline's end zone and the conic's radius there.
+        "table's radius at the spline's ends (not the conic's)", {}, 3, Dash::Dotted, false, true};
+    Series conic{"conic's radius there, recomputed", {}, 2, Dash::Solid, false, true};
+    // The rows in the spline's end zone and the conic's radius there. Each curve has a
+    // gap where the other's rows are.
     std::vector<std::optional<double>> conic_radius(t.rows.size());
     std::size_t flagged = 0;
     for (std::size_t i = 0; i < t.rows.size(); ++i) {
@@ -504,18 +505,12 @@ std::string machining_block(const MachiningTable &t, const DesignModel *model,
         if (end) {
             ++flagged;
             conic_radius[i] = conic_radius_of_curvature(model->design, model->profile, x / 2.0);
-            // Single points: a gap after each, so they are not joined to the curve.
-            radius.points.push_back({x, nan});
-            end_rows.points.push_back({x, shown});
-            end_rows.points.push_back({nan, nan});
-            if (conic_radius[i]) {
-                conic.points.push_back({x, *conic_radius[i]});
-                conic.points.push_back({nan, nan});
-            }
-        } else {
-            radius.points.push_back({x, shown});
         }
+        radius.points.push_back({x, end ? nan : shown});
+        end_rows.points.push_back({x, end ? shown : nan});
+        conic.points.push_back({x, conic_radius[i] ? *conic_radius[i] : nan});
     }
+    end_rows.dots = conic.dots = flagged <= dotted_rows;
     plot.series.push_back(std::move(depth));
     plot.series.push_back(std::move(radius));
     if (flagged != 0) {
