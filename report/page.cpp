@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/units.hpp"
+#include "analysis/units.hpp"
 #include "drawing.hpp"
 #include "figures.hpp"
 #include "model.hpp"
@@ -417,14 +417,14 @@ std::string drawings(const DesignListing &d, const DesignModel *model, const std
                      const std::string &why_no_model, const std::string &unit,
                      std::string &detail) {
     if (model == nullptr) return note("note", "No drawing: " + why_no_model + ".");
-    const CrossSection section = cross_section(model->design, model->profile);
-    if (const auto problem = unsound(section, model->design))
+    const CrossSection section = cross_section(model->solved.design, model->solved.profile);
+    if (const auto problem = unsound(section, model->solved.design))
         return note("note",
                     "No drawing: " + *problem + ", so the design has no meaningful cross-section.");
     const DrawingLabels labels{d.dimensions.vertex_to_feed.text, d.dimensions.feed_to_sub.text,
                                d.dimensions.axis_offset.text,    d.banner.main_diameter.text,
                                d.banner.sub_diameter.text,       unit};
-    const Design &g = model->design;
+    const Design &g = model->solved.design;
     const std::string length = unit.empty() ? "length" : unit;
 
     std::string facts = "<table class=\"facts\">";
@@ -501,10 +501,10 @@ std::string machining_block(const MachiningTable &t, const DesignModel *model,
         const double rc = value_or_nan(r.radius_of_curvature);
         const double shown = std::fabs(rc) >= flat ? nan : rc;
         const bool end =
-            model != nullptr && std::isfinite(x) && in_spline_end_zone(model->profile, x / 2.0);
+            model != nullptr && std::isfinite(x) && in_spline_end_zone(model->solved.profile, x / 2.0);
         if (end) {
             ++flagged;
-            conic_radius[i] = conic_radius_of_curvature(model->design, model->profile, x / 2.0);
+            conic_radius[i] = conic_radius_of_curvature(model->solved.design, model->solved.profile, x / 2.0);
         }
         radius.points.push_back({x, end ? nan : shown});
         end_rows.points.push_back({x, end ? shown : nan});
@@ -543,7 +543,7 @@ std::string machining_block(const MachiningTable &t, const DesignModel *model,
             if (conic_radius[i]) {
                 remark = "spline end; conic: " + fixed(*conic_radius[i], 3);
             } else if (model != nullptr && r.diameter.value &&
-                       in_spline_end_zone(model->profile, *r.diameter.value / 2.0)) {
+                       in_spline_end_zone(model->solved.profile, *r.diameter.value / 2.0)) {
                 remark = "spline end";
             }
             return std::vector<std::string>{r.diameter.text, r.depth.text,
@@ -669,7 +669,7 @@ std::string feed_block(const FeedSummary &summary, const DesignListing &d, const
         Series with_feed{"aperture amplitude with this feed", {}, 0, Dash::Solid, false, false};
         Series geometric{"geometric-optics factor alone", {}, 5, Dash::Dashed, false, false};
         for (std::size_t i = 0; i < aperture_rows; ++i) {
-            with_feed.points.push_back({fm->aperture.rho[i], fm->aperture.E[i]});
+            with_feed.points.push_back({fm->aperture.rho[i], fm->amplitude[i]});
             geometric.points.push_back({fm->aperture.rho[i], fm->aperture.a[i]});
         }
         plot.series.push_back(std::move(with_feed));
@@ -761,7 +761,7 @@ std::string comparison_block(const std::vector<FeedSummary> &feeds, const Design
                      false,
                      false};
         for (std::size_t i = 0; i < aperture_rows; ++i)
-            curve.points.push_back({s.model->aperture.rho[i], s.model->aperture.E[i]});
+            curve.points.push_back({s.model->aperture.rho[i], s.model->amplitude[i]});
         plot.series.push_back(std::move(curve));
     }
     if (plot.series.size() < 2) return out;
@@ -916,7 +916,7 @@ std::string design_section(const DesignListing &d, std::size_t number) {
     if (d.warning != RootWarning::None) out += note("warning", root_warning_text(d));
     if (d.rim_beyond_focal_plane) {
         out += note("warning", rim_warning_text);
-    } else if (m != nullptr && m->rim_beyond_focal_plane) {
+    } else if (m != nullptr && m->solved.rim_beyond_focal_plane) {
         out += note("warning", std::string(rim_warning_text) +
                                    " (Found by the recomputation; this listing carries no "
                                    "warning of it.)");

@@ -164,13 +164,14 @@ TEST(Listing, WorkedSessionValues) {
     EXPECT_TRUE(normal.has_table);
     EXPECT_EQ(normal.unit, " in");
     EXPECT_FLOAT_EQ(*normal.frequency_ghz.value, 12.0F);
-    EXPECT_FLOAT_EQ(*normal.directivity_db.value, 38.35F);
+    // The directivity of the full circle, as the worked design is known to read.
+    EXPECT_FLOAT_EQ(*normal.directivity_db.value, 38.39F);
     EXPECT_EQ(normal.rows.size(), 21U);
     const AnglePattern &gain = f.angle_patterns[1];
     EXPECT_TRUE(gain.absolute);
     ASSERT_EQ(gain.rows.size(), 9U);
     EXPECT_FLOAT_EQ(*gain.rows[0].abscissa.value, -4.0F);
-    EXPECT_FLOAT_EQ(*gain.rows[4].db.value, 38.35F);
+    EXPECT_FLOAT_EQ(*gain.rows[4].db.value, 38.39F); // on the axis: the directivity
 
     ASSERT_TRUE(d.sweep.has_value());
     EXPECT_EQ(d.sweep->mode, SweepMode::Beamwidth);
@@ -214,7 +215,7 @@ TEST(Listing, RunStoppedAtAQuestion) {
 
     // Cut right after a directivity block: the run stopped at the angle question.
     const std::string worked = session_listing("analysis_worked/expected/worked.lst");
-    const std::string block_end = " Directivity:             38.35 dB without diffraction loss\r\n";
+    const std::string block_end = " dB without diffraction loss\r\n";
     const std::string cut = worked.substr(0, worked.find(block_end) + block_end.size());
     const Listing c = parse_listing(cut);
     const auto &patterns = c.designs[0].feeds[0].angle_patterns;

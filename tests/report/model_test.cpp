@@ -17,8 +17,8 @@ TEST(Model, WorkedDesignAgreesWithItsListing) {
     ASSERT_TRUE(m.has_value()) << why;
     EXPECT_FLOAT_EQ(m->fd_answer, 0.4F);
     EXPECT_TRUE(m->differences.empty()) << m->differences.front();
-    EXPECT_NEAR(m->design.d, 0.61683F, 6e-6F);
-    EXPECT_NEAR(m->profile.highest, 9.3421F, 6e-5F);
+    EXPECT_NEAR(m->solved.design.d, 0.61683F, 6e-6F);
+    EXPECT_NEAR(m->solved.profile.highest, 9.3421F, 6e-5F);
 
     for (const FeedEvaluation &f : l.designs[0].feeds) {
         const auto feed = model_feed(*m, f);
@@ -29,9 +29,9 @@ TEST(Model, WorkedDesignAgreesWithItsListing) {
         EXPECT_NEAR(feed->q, 6.985F, 1e-3F); // the exponent of this feed
         // The amplitude peaks at 1 and vanishes at the outer rim, on the table's radii.
         float peak = 0.0F;
-        for (const float e : feed->aperture.E) peak = std::max(peak, e);
+        for (const float e : feed->amplitude) peak = std::max(peak, e);
         EXPECT_FLOAT_EQ(peak, 1.0F);
-        EXPECT_NEAR(feed->aperture.E.back(), 0.0F, 0.05F);
+        EXPECT_NEAR(feed->amplitude.back(), 0.0F, 0.05F);
         EXPECT_FLOAT_EQ(feed->aperture.rho.front(), 1.5F);
         EXPECT_NEAR(feed->aperture.rho.back(), 15.0F, 1e-5F);
     }
@@ -71,7 +71,7 @@ TEST(Model, FallbackIsRecomputedAsFallback) {
     for (const DesignListing &d : l.designs) {
         const auto m = model_design(d, why);
         ASSERT_TRUE(m.has_value());
-        EXPECT_NE(m->root_search, RootSearch::Converged);
+        EXPECT_NE(m->solved.search, RootSearch::Converged);
         EXPECT_TRUE(m->differences.empty()) << m->differences.front();
     }
 }
@@ -102,8 +102,8 @@ TEST(Model, ConicRadiusMatchesTheTableAwayFromTheSplinesEnds) {
             for (const MachiningRow &r : d.machining->rows) {
                 const double u = *r.diameter.value / 2.0;
                 const double listed = *r.radius_of_curvature.value;
-                const auto conic = conic_radius_of_curvature(m->design, m->profile, u);
-                if (in_spline_end_zone(m->profile, u)) {
+                const auto conic = conic_radius_of_curvature(m->solved.design, m->solved.profile, u);
+                if (in_spline_end_zone(m->solved.profile, u)) {
                     ++ends;
                     continue;
                 }
@@ -123,8 +123,8 @@ TEST(Model, ConicRadiusMatchesTheTableAwayFromTheSplinesEnds) {
     const auto m = model_design(l.designs[0], why);
     ASSERT_TRUE(m.has_value());
     ASSERT_EQ(l.designs[0].machining->rows.front().diameter.text, "0.000");
-    EXPECT_TRUE(in_spline_end_zone(m->profile, 0.0));
-    const auto at_axis = conic_radius_of_curvature(m->design, m->profile, 0.0);
+    EXPECT_TRUE(in_spline_end_zone(m->solved.profile, 0.0));
+    const auto at_axis = conic_radius_of_curvature(m->solved.design, m->solved.profile, 0.0);
     ASSERT_TRUE(at_axis.has_value());
     EXPECT_LT(std::fabs(*at_axis), 1000.0);
 }
@@ -135,14 +135,14 @@ TEST(Model, RimBeyondTheFocalPlaneIsRecomputed) {
     std::string why;
     const auto worked = model_design(l.designs[0], why);
     ASSERT_TRUE(worked.has_value());
-    EXPECT_FALSE(worked->rim_beyond_focal_plane); // 15 + 1.5 + 0.617 < 20
+    EXPECT_FALSE(worked->solved.rim_beyond_focal_plane); // 15 + 1.5 + 0.617 < 20
     // The same design with the focal length brought down to 8: 17.1 >= 16.
     DesignListing shorter = l.designs[0];
     shorter.banner.focal_length = {"8.0000", 8.0F};
     const auto short_model = model_design(shorter, why);
     ASSERT_TRUE(short_model.has_value());
-    EXPECT_TRUE(short_model->rim_beyond_focal_plane)
-        << short_model->design.D / 2 + short_model->design.Ds / 2 + short_model->design.d;
+    EXPECT_TRUE(short_model->solved.rim_beyond_focal_plane)
+        << short_model->solved.design.D / 2 + short_model->solved.design.Ds / 2 + short_model->solved.design.d;
 }
 
 } // namespace

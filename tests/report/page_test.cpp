@@ -150,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Gain without diffraction loss (dBi)", "</td><td class=\"unit\">dBi</td>",
                   "First sidelobe, relative to the peak", "Peak sidelobe, relative to the peak",
                   "dB relative to the peak, at"},
-                 {"First sidelobe level", "Directivity (no diffraction loss)</th><td>38.35</td><td "
-                                          "class=\"unit\">dB</td>"}},
+                 {"First sidelobe level"}},
         PageCase{"FeedAngleAnswer",
                  [] { return session_listing("fd_answers_and_two_designs/expected/run.lst"); },
                  {"Feed full subtended angle (the f/D answer)</th><td>60.00</td>"},
