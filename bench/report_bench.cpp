@@ -16,14 +16,23 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "listing.hpp"
 #include "page.hpp"
+#include "records/layout.hpp"
+#include "records/schema.hpp"
 
 namespace {
 
 constexpr std::size_t long_table_rows = 100000;
 constexpr std::size_t many_designs = 10000;
+
+namespace schema = ringfocus::schema;
+
+std::string label(std::string_view layout, std::size_t record) {
+    return schema::records_of(layout).at(record).label();
+}
 
 std::string slurp(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -42,11 +51,11 @@ bool is_row(std::string_view line) {
            line.find_first_of("0123456789") != std::string_view::npos;
 }
 
-// Replaces the rows after the first line that starts with `heading` (from `from` on) by
-// `rows` generated rows of the given printf format.
-std::string inflate(const std::string &listing, std::string_view heading, const char *format,
-                    std::size_t rows, std::size_t from = 0) {
-    const std::size_t head = listing.find(heading, from);
+// Replaces the rows after the first line that starts with `heading` by `rows` generated
+// rows written through the row layout.
+std::string inflate(const std::string &listing, const std::string &heading,
+                    std::string_view row_layout, std::size_t rows) {
+    const std::size_t head = listing.find(heading);
     std::size_t start = listing.find('\n', head) + 1;
     // Skip lines up to the first row (the column heading of a sweep or machining table).
     while (!is_row(std::string_view(listing).substr(start, listing.find('\n', start) - start)))
@@ -56,12 +65,13 @@ std::string inflate(const std::string &listing, std::string_view heading, const 
            is_row(std::string_view(listing).substr(end, listing.find('\n', end) - end)))
         end = listing.find('\n', end) + 1;
     std::string out = listing.substr(0, start);
-    std::array<char, 96> line{};
+    const std::size_t fields = ringfocus::schema::records_of(row_layout).front().items.size();
+    std::vector<ringfocus::Arg> args;
     for (std::size_t i = 0; i < rows; ++i) {
-        const double x = static_cast<double>(i) * 1e-3;
-        std::snprintf(line.data(), line.size(), format, x, -20.0 + 15.0 * std::sin(37.0 * x),
-                      -0.5 - x * 1e-3, -1.0 - x * 1e-3);
-        out += line.data();
+        const float x = static_cast<float>(i) * 1e-3F;
+        args = {x, -20.0F + 15.0F * std::sin(37.0F * x), -0.5F - x * 1e-3F, -1.0F - x * 1e-3F};
+        args.resize(fields, ringfocus::Arg(0.0F));
+        out += ringfocus::render(row_layout, args).lines.front() + "\r\n";
     }
     return out + listing.substr(end);
 }
@@ -80,13 +90,17 @@ void render(benchmark::State &state, const std::string &listing) {
 
 void BM_ReportLongTables(benchmark::State &state) {
     std::string worked = session("analysis_worked/expected/worked.lst");
-    worked = inflate(worked, " Sin(Theta)*dia/wavel", "%16.4f%16.3f\r\n", long_table_rows);
-    worked = inflate(worked, " Pattern Angle", "%12.4f%13.2f\r\n", long_table_rows);
-    worked = inflate(worked, " Beamwidth level dB", "%8.2f%11.3f%12.3f%10.3f\r\n", long_table_rows);
+    worked =
+        inflate(worked, label(schema::u_space_heading, 0), schema::u_space_row, long_table_rows);
+    worked = inflate(worked, label(schema::angle_pattern_heading, 1), schema::angle_pattern_row,
+                     long_table_rows);
+    worked = inflate(worked, label(schema::beamwidth_sweep_heading, 1), schema::sweep_row,
+                     long_table_rows);
     std::string machining = session("machining_tables/expected/run.lst");
-    machining = machining.substr(0, machining.find(" Displaced", 10) - 2); // its first design
-    machining =
-        inflate(machining, " Subreflector dimensions", "%10.3f%9.3f%17.3f\r\n", long_table_rows);
+    // Its first design only.
+    machining = machining.substr(0, machining.find(label(schema::banner, 1), 10) - 2);
+    machining = inflate(machining, label(schema::machining_heading, 1), schema::machining_row,
+                        long_table_rows);
     render(state, worked + machining);
 }
 BENCHMARK(BM_ReportLongTables)->Unit(benchmark::kMillisecond)->Iterations(2);

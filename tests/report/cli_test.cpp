@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cli, CliRefuses,
     ::testing::Values(
         Refusal{"CutListing", "bad.lst",
-                "\r\n Displaced axis double offset Cassegrain\r\n\r\n \r\n"
-                " Main reflector focal length  10.0000\r\n",
+                "\r\n" + label(schema::banner, 1) + "\r\n\r\n \r\n" + label(schema::banner, 4) +
+                    "  10.0000\r\n",
                 "bad.lst: line 6: the listing ends here"},
         Refusal{"NotAListing", "bad.lst", "hello\r\n", "bad.lst: line 1: expected"},
         Refusal{"NoFile", "missing.lst", "", "cannot open missing.lst"},

@@ -255,11 +255,21 @@ std::string replace_first(std::string text, const std::string &from, const std::
     return text.replace(at, from.size(), to);
 }
 
+// A label with its colon turned into a semicolon.
+std::string damaged(std::string text) {
+    text[text.find(':')] = ';';
+    return text;
+}
+
 struct Damage {
     std::string name;
     // Returns the damaged listing and the line the error must name.
     std::pair<std::string, std::size_t> (*apply)(const std::string &);
 };
+
+void PrintTo(const Damage &d, std::ostream *os) {
+    *os << d.name;
+}
 
 class DamagedListing : public ::testing::TestWithParam<Damage> {};
 
@@ -281,34 +291,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Damage{"CutInsideALine",
                [](const std::string &w) {
-                   const std::size_t line = line_of(w, " Spillover Loss dB");
-                   const auto at = w.find(" Spillover Loss dB") + 10;
+                   const std::size_t line = line_of(w, label(schema::feed_losses, 0));
+                   const auto at = w.find(label(schema::feed_losses, 0)) + 10;
                    return std::make_pair(w.substr(0, at), line);
                }},
         Damage{"CutInsideTheBanner",
                [](const std::string &w) {
-                   const auto at = w.find(" Main diameter:  ");
-                   return std::make_pair(w.substr(0, at), line_of(w, " Main diameter:  "));
+                   const auto at = w.find(label(schema::banner, 6));
+                   return std::make_pair(w.substr(0, at), line_of(w, label(schema::banner, 6)));
                }},
         Damage{"CutInsideTheDimensionReport",
                [](const std::string &w) {
-                   const auto at = w.find(" Axis tilt:");
-                   return std::make_pair(w.substr(0, at), line_of(w, " Axis tilt:"));
+                   const auto at = w.find(label(schema::dimensions, 6));
+                   return std::make_pair(w.substr(0, at), line_of(w, label(schema::dimensions, 6)));
                }},
         Damage{"CutBetweenFeedLineAndLosses",
                [](const std::string &w) {
-                   const auto at = w.find(" Spillover Loss dB");
-                   return std::make_pair(w.substr(0, at), line_of(w, " Spillover Loss dB"));
+                   const auto at = w.find(label(schema::feed_losses, 0));
+                   return std::make_pair(w.substr(0, at), line_of(w, label(schema::feed_losses, 0)));
                }},
         Damage{"CutAfterAnEmptyLine",
                [](const std::string &w) {
-                   const auto at = w.find(" Beamwidth level dB");
-                   return std::make_pair(w.substr(0, at), line_of(w, " Beamwidth level dB"));
+                   const auto at = w.find(label(schema::beamwidth_sweep_heading, 1));
+                   return std::make_pair(w.substr(0, at), line_of(w, label(schema::beamwidth_sweep_heading, 1)));
                }},
         Damage{"LetterInAField",
                [](const std::string &w) {
                    return std::make_pair(replace_first(w, "   -0.324", "   -0.3x4"),
-                                         line_of(w, " Spillover Loss dB"));
+                                         line_of(w, label(schema::feed_losses, 0)));
                }},
         Damage{"RowShiftedByOneColumn",
                [](const std::string &w) {
@@ -324,24 +334,27 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Damage{"MissingAngleHeading",
                [](const std::string &w) {
-                   const std::size_t line = line_of(w, " Pattern Angle");
-                   return std::make_pair(replace_first(w, " Pattern Angle  Amplitude dB\r\n", ""),
+                   const std::size_t line = line_of(w, label(schema::angle_pattern_heading, 1));
+                   return std::make_pair(replace_first(w, label(schema::angle_pattern_heading, 1) + "\r\n", ""),
                                          line);
                }},
         Damage{"WrongLabel",
                [](const std::string &w) {
-                   return std::make_pair(replace_first(w, " Axis tilt:      ", " Axis tilt;      "),
-                                         line_of(w, " Axis tilt:"));
+                   return std::make_pair(replace_first(w, label(schema::dimensions, 6), damaged(label(schema::dimensions, 6))),
+                                         line_of(w, label(schema::dimensions, 6)));
                }},
         Damage{"UnknownUnit",
                [](const std::string &w) {
-                   return std::make_pair(replace_first(w, "30.000 in", "30.000 yd"),
-                                         line_of(w, " Main diameter:          30.000 in"));
+                   const std::string line =
+                       render(schema::angle_pattern_header, {30.0F, " in", 12.0F, 0.0F}).lines[0];
+                   return std::make_pair(replace_first(w, line, line.substr(0, line.size() - 3) +
+                                                                    " yd"),
+                                         line_of(w, line));
                }},
         Damage{"ForeignLineBetweenReports",
                [](const std::string &w) {
-                   return std::make_pair(replace_first(w, " Sin(Theta)", "remark\r\n Sin(Theta)"),
-                                         line_of(w, " Sin(Theta)"));
+                   return std::make_pair(replace_first(w, label(schema::u_space_heading, 0), "remark\r\n" + label(schema::u_space_heading, 0)),
+                                         line_of(w, label(schema::u_space_heading, 0)));
                }},
         Damage{"TrailingEmptyLine",
                [](const std::string &w) {
@@ -360,14 +373,13 @@ INSTANTIATE_TEST_SUITE_P(
 // The rim warning after the dimension report
 // ---------------------------------------------------------------------------------------
 
-constexpr std::string_view rim_warning =
-    " Warning: main reflector rim at or beyond its focal plane";
+const std::string rim_warning = label(schema::rim_warning, 0);
 
 // The worked listing with the rim warning after its dimension report.
 std::string with_rim_warning(const std::string &listing) {
-    const auto eccentricity = listing.find(" Eccentricity:");
+    const auto eccentricity = listing.find(label(schema::dimensions, 8));
     const auto end = listing.find('\n', eccentricity) + 1;
-    return listing.substr(0, end) + std::string(rim_warning) + "\r\n" + listing.substr(end);
+    return listing.substr(0, end) + rim_warning + "\r\n" + listing.substr(end);
 }
 
 TEST(Listing, RimWarningIsReadAfterTheDimensions) {
@@ -381,7 +393,7 @@ TEST(Listing, RimWarningIsReadAfterTheDimensions) {
     EXPECT_EQ(warned.designs[0].feeds.size(), plain.designs[0].feeds.size());
     EXPECT_TRUE(warned.designs[0].sweep.has_value());
     // Elsewhere the record does not belong.
-    const std::string misplaced = replace_first(worked, " Aperture distribution calculations",
+    const std::string misplaced = replace_first(worked, label(schema::aperture_heading, 1),
                                                 std::string(rim_warning.substr(0)) +
                                                     "\r\n Aperture distribution calculations");
     EXPECT_THROW(parse_listing(misplaced), ParseError);

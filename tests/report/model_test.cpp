@@ -53,8 +53,8 @@ TEST(Model, AngleAnswerIsRecognised) {
 
 TEST(Model, AlteredDimensionIsReported) {
     std::string text = session_listing("analysis_worked/expected/worked.lst");
-    const std::string from = " Main Vertex to feed:          7.2920";
-    text.replace(text.find(from), from.size(), " Main Vertex to feed:          7.3920");
+    const std::string from = label(schema::dimensions, 2) + "   7.2920";
+    text.replace(text.find(from), from.size(), label(schema::dimensions, 2) + "   7.3920");
     const Listing l = parse_listing(text);
     std::string why;
     const auto m = model_design(l.designs[0], why);
@@ -78,8 +78,8 @@ TEST(Model, FallbackIsRecomputedAsFallback) {
 
 TEST(Model, InputsOutsideTheirFieldsAreNotRecomputed) {
     std::string text = session_listing("analysis_worked/expected/worked.lst");
-    const std::string from = " Main reflector focal length  10.0000";
-    text.replace(text.find(from), from.size(), " Main reflector focal length*********");
+    const std::string from = label(schema::banner, 4) + "  10.0000";
+    text.replace(text.find(from), from.size(), label(schema::banner, 4) + "*********");
     const Listing l = parse_listing(text);
     std::string why;
     EXPECT_FALSE(model_design(l.designs[0], why).has_value());
@@ -102,7 +102,8 @@ TEST(Model, ConicRadiusMatchesTheTableAwayFromTheSplinesEnds) {
             for (const MachiningRow &r : d.machining->rows) {
                 const double u = *r.diameter.value / 2.0;
                 const double listed = *r.radius_of_curvature.value;
-                const auto conic = conic_radius_of_curvature(m->solved.design, m->solved.profile, u);
+                const auto conic =
+                    conic_radius_of_curvature(m->solved.design, m->solved.profile, u);
                 if (in_spline_end_zone(m->solved.profile, u)) {
                     ++ends;
                     continue;
@@ -142,7 +143,8 @@ TEST(Model, RimBeyondTheFocalPlaneIsRecomputed) {
     const auto short_model = model_design(shorter, why);
     ASSERT_TRUE(short_model.has_value());
     EXPECT_TRUE(short_model->solved.rim_beyond_focal_plane)
-        << short_model->solved.design.D / 2 + short_model->solved.design.Ds / 2 + short_model->solved.design.d;
+        << short_model->solved.design.D / 2 + short_model->solved.design.Ds / 2 +
+               short_model->solved.design.d;
 }
 
 } // namespace

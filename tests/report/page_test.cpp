@@ -90,25 +90,22 @@ std::string worked() {
     return session_listing("analysis_worked/expected/worked.lst");
 }
 
-// A row of a U-space table as the program writes it (F16.4, F16.3).
+// A row of a U-space table as the program writes it.
 std::string u_row(double u, double db) {
-    std::array<char, 64> line{};
-    std::snprintf(line.data(), line.size(), "%16.4f%16.3f\r\n", u, db);
-    return line.data();
+    return record(schema::u_space_row, {static_cast<float>(u), static_cast<float>(db)});
 }
 
 // The listing with the rows of its first U-space table replaced.
 std::string with_first_u_table(const std::string &listing, const std::string &rows) {
-    const std::string heading = " Sin(Theta)*dia/wavel  Amplitude dB\r\n";
+    const std::string heading = label(schema::u_space_heading, 0) + "\r\n";
     const auto from = listing.find(heading) + heading.size();
     const auto to = listing.find(heading, from);
     return listing.substr(0, from) + rows + listing.substr(to);
 }
 
 std::string with_rim_warning(const std::string &listing) {
-    const auto end = listing.find('\n', listing.find(" Eccentricity:")) + 1;
-    return listing.substr(0, end) +
-           " Warning: main reflector rim at or beyond its focal plane\r\n" + listing.substr(end);
+    const auto end = listing.find('\n', listing.find(label(schema::dimensions, 8))) + 1;
+    return listing.substr(0, end) + record(schema::rim_warning, {}) + listing.substr(end);
 }
 
 struct PageCase {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,8 @@
 #include "../e2e/program.hpp"
 #include "figures.hpp"
 #include "listing.hpp"
+#include "records/layout.hpp"
+#include "records/schema.hpp"
 
 namespace ringfocus::report::test {
 
@@ -38,6 +41,17 @@ using e2e::TempDir;
 // A listing written by one of the program's end-to-end sessions.
 inline std::string session_listing(const std::string &relative) {
     return slurp(sessions_dir / relative);
+}
+
+// The label (the text before the first field) of a record of one of the listing's
+// layouts: tests find and alter records through the schema, never by retyping them.
+inline std::string label(std::string_view layout, std::size_t record) {
+    return schema::records_of(layout).at(record).label();
+}
+
+// One record written through a layout, with its CR LF.
+inline std::string record(std::string_view layout, std::initializer_list<Arg> args) {
+    return render(layout, args).lines.at(0) + "\r\n";
 }
 
 inline std::string quote(const std::string &s) {

@@ -144,7 +144,9 @@ TEST(Svg, MarkerLabelsSitInAKeyBelowTheFrame) {
     const double bottom = number("y") + number("height");
     for (std::size_t i = 0; i < ys.size(); ++i) {
         EXPECT_GT(ys[i], bottom + 30.0) << "below the tick labels and the axis label";
-        if (i > 0) EXPECT_GE(ys[i] - ys[i - 1], 14.0) << "one line each";
+        if (i > 0) {
+            EXPECT_GE(ys[i] - ys[i - 1], 14.0) << "one line each";
+        }
     }
 }
 
