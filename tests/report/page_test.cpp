@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "analysis_refusals/expected/refusals.lst",
                       "machining_tables/expected/run.lst", "root_search_fallbacks/expected/run.lst",
                       "full_run/expected/full.lst", "end_of_input/expected/run.lst",
-                      "stop_at_once/expected/run.lst"),
+                      "rim_beyond_focal_plane/expected/rim.lst", "stop_at_once/expected/run.lst"),
     [](const ::testing::TestParamInfo<std::string> &info) {
         return info.param.substr(0, info.param.find('/'));
     });
@@ -204,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         PageCase{"RimWarning",
                  [] { return with_rim_warning(worked()); },
+                 {"rim lies at or beyond the paraboloid's focal plane", ", warning</li>"},
+                 {"carries no warning of it"}},
+        PageCase{"RimWarningOfTheProgram",
+                 [] { return session_listing("rim_beyond_focal_plane/expected/rim.lst"); },
                  {"rim lies at or beyond the paraboloid's focal plane", ", warning</li>"},
                  {"carries no warning of it"}},
         PageCase{"MachiningTableSplineEnds",
