@@ -1,7 +1,8 @@
 // The listing file of a run, read back into plain values.
 //
 // The listing's layout is fixed: every report is a known sequence of records, each a
-// literal text followed by fixed-width numeric fields. The reader accepts exactly that
+// literal text followed by fixed-width numeric fields, as records/schema.hpp defines
+// them for the program that writes them. The reader accepts exactly that
 // sequence and nothing else: a line that fits no report at its place, a report cut off
 // in the middle, or a last line without its line end is an error that names the line.
 // A listing may end wherever a run can stop (at any question of the dialogue), so the
