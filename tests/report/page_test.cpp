@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -220,11 +219,18 @@ INSTANTIATE_TEST_SUITE_P(
 // Angle read-offs keep the listing's four decimals.
 TEST(Page, ReadOffsKeepTheListingsPrecision) {
     const std::string page = render_page(parse_listing(worked()), {"x.lst", "1"});
-    const std::regex width(
-        R"(Half-power beamwidth \(full\)</th><td>[0-9]+\.([0-9]+)</td><td class="unit">deg)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(page, m, width));
-    EXPECT_EQ(m[1].length(), 4);
+    const std::string cell = "Half-power beamwidth (full)</th><td>";
+    const std::string degrees = "</td><td class=\"unit\">deg<";
+    std::size_t angles = 0;
+    for (auto at = page.find(cell); at != std::string::npos; at = page.find(cell, at + 1)) {
+        const auto from = at + cell.size();
+        const auto to = page.find("</td>", from);
+        if (page.compare(to, degrees.size(), degrees) != 0) continue;
+        const std::string value = page.substr(from, to - from);
+        ++angles;
+        EXPECT_EQ(value.size() - value.find('.') - 1, 4U) << value;
+    }
+    EXPECT_GT(angles, 0U);
 }
 
 // ---------------------------------------------------------------------------------------
