@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "program.hpp"
+#include "support/process.hpp"
 
 namespace ringfocus::e2e {
 namespace {
