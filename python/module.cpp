@@ -5,11 +5,12 @@
 // prints and the batch command line writes. Tables are float32 arrays.
 //
 // Contract of the face: what the batch command line refuses is a ValueError naming the
-// argument (both or neither of fd and feed_angle, an f/D or beamwidth of 0, a table of
-// more than max_rows rows, an unknown length unit, a value that is not a finite
-// single-precision number). A degenerate design is solved and keeps its non-finite
-// values; the program's warnings and a note on the non-finite values are issued as a
-// ringfocus.DesignWarning. The GIL is released while the library computes.
+// argument (both or neither of fd and feed_angle; a focal length, subreflector diameter,
+// f/D or feed angle of 0 or less; a beamwidth of 0; a table of more than max_rows rows; an
+// unknown length unit; a value that is not a finite single-precision number). A degenerate
+// design is solved and keeps its non-finite values; the program's warnings and a note on
+// the non-finite values are issued as a ringfocus.DesignWarning. The GIL is released while
+// the library computes.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -70,6 +71,12 @@ float single(double value, const char *name) {
 float nonzero(double value, const char *name) {
     const float v = single(value, name);
     if (v == 0.0F) refuse(std::string(name) + " must not be 0");
+    return v;
+}
+
+float positive(double value, const char *name, const char *why) {
+    const float v = single(value, name);
+    if (!(v > 0.0F)) refuse(std::string(name) + " must be positive (" + why + "), not " + shown(v));
     return v;
 }
 
@@ -185,12 +192,14 @@ PyDesign make_design(double focal_length, double diameter, double sub_diameter,
         refuse("give exactly one of fd (the effective f/D) and feed_angle (the feed's full "
                "subtended angle in degrees)");
     DesignSpec spec;
-    spec.focal_length = single(focal_length, "focal_length");
+    spec.focal_length =
+        positive(focal_length, "focal_length", "the dialogue ends at a focal length of 0 or less");
     spec.diameter = single(diameter, "diameter");
-    spec.sub_diameter = single(sub_diameter, "sub_diameter");
+    spec.sub_diameter = positive(sub_diameter, "sub_diameter",
+                                 "the dialogue makes no design of a diameter of 0 or less");
     // The f/D answer of the dialogue: minus the full subtended angle stands for the angle.
-    spec.fd_answer = fd ? nonzero(*fd, "fd") : -nonzero(*feed_angle, "feed_angle");
-
+    spec.fd_answer = fd ? positive(*fd, "fd", "a feed angle goes in feed_angle")
+                        : -positive(*feed_angle, "feed_angle", "the full subtended angle");
     std::shared_ptr<SolvedDesign> solved;
     {
         py::gil_scoped_release release;
@@ -601,9 +610,9 @@ or the main reflector ('main') for `points` diameters from start to stop (at mos
                R"(Solves a ring-focus design.
 
 focal_length, diameter, sub_diameter: the main reflector's focal length F, its diameter
-D and the subreflector's diameter Ds, in one length unit.
+D and the subreflector's diameter Ds, in one length unit (F and Ds positive).
 fd: the effective f/D, or
-feed_angle: the feed's full subtended angle in degrees; give exactly one, not 0.
+feed_angle: the feed's full subtended angle in degrees; give exactly one, positive.
 
 Returns a Design. A degenerate design (Ds > D, an absurd F) is solved as the program
 solves it, with NaN or infinite values and a DesignWarning.)");

@@ -69,6 +69,7 @@ CASES = [
          frequency="10"),
     Case("offset_not_converged", "50.1", "28.3", "10.71", fd="1.64"),
     Case("sub_wider_than_main", "10", "30", "40", fd="0.4"),
+    Case("absurd_focal_length", "1e30", "36", "4", fd="0.4"),
 ]
 
 

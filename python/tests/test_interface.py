@@ -121,9 +121,14 @@ REFUSALS = [
     ("both_fd_and_feed_angle", lambda d, f: ringfocus.design(12, 36, 4, fd=0.4, feed_angle=90),
      "feed_angle"),
     ("neither_fd_nor_feed_angle", lambda d, f: ringfocus.design(12, 36, 4), "fd"),
-    ("fd_zero", lambda d, f: ringfocus.design(12, 36, 4, fd=0), "fd must not be 0"),
+    ("fd_zero", lambda d, f: ringfocus.design(12, 36, 4, fd=0), "fd must be positive"),
+    ("fd_negative", lambda d, f: ringfocus.design(12, 36, 4, fd=-90), "fd must be positive"),
     ("feed_angle_zero", lambda d, f: ringfocus.design(12, 36, 4, feed_angle=0.0),
-     "feed_angle must not be 0"),
+     "feed_angle must be positive"),
+    ("focal_length_zero", lambda d, f: ringfocus.design(0, 36, 4, fd=0.4),
+     "focal_length must be positive"),
+    ("sub_diameter_negative", lambda d, f: ringfocus.design(12, 36, -4, fd=0.4),
+     "sub_diameter must be positive"),
     ("diameter_not_a_number", lambda d, f: ringfocus.design(12, math.nan, 4, fd=0.4),
      "diameter"),
     ("focal_length_beyond_single", lambda d, f: ringfocus.design(1e99, 36, 4, fd=0.4),
@@ -166,7 +171,7 @@ def test_tables_of_max_rows_are_computed(design, feed):
 
 def test_degenerate_design_warns_and_keeps_its_non_finite_values():
     with pytest.warns(ringfocus.DesignWarning, match="non-finite"):
-        flat = ringfocus.design(12, 0, 0, fd=0.4)
+        flat = ringfocus.design(1e30, 36, 4, fd=0.4)
     values = [v for k, v in flat.to_dict().items() if k != "warnings"]
     assert any(math.isnan(v) or math.isinf(v) for v in values)
 
