@@ -277,7 +277,7 @@ FloatArray u_pattern(const PyFeed &feed, const FloatArray &u_values) {
         // relative to the largest magnitude among these values.
         float reference_max = -5000.0F;
         std::size_t i = 0;
-        u_space_rows(*feed.solved, feed.feed, view(u), reference_max,
+        u_space_rows(feed.feed, *feed.solved, view(u), reference_max,
                      [&](const PatternRow &row) { out[i++] = row.amplitude_db; });
     }
     warn_non_finite(amplitude, "the U-space pattern");

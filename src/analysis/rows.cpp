@@ -45,7 +45,7 @@ namespace {
 // included, so all values are computed before the first row is given; they are kept in a
 // vector of the table's length.
 template <class Abscissas>
-void u_space_rows_over(const SolvedDesign &solved, const FeedEvaluation &feed, const Abscissas &u,
+void u_space_rows_over(const FeedEvaluation &feed, const SolvedDesign &solved, const Abscissas &u,
                        std::int32_t count, float &reference_max, const RowSink<PatternRow> &sink) {
     const PatternRadii radii = pattern_radii(solved.aperture);
     std::vector<float> values(static_cast<std::size_t>(count > 0 ? count : 0));
@@ -65,14 +65,14 @@ void u_space_rows_over(const SolvedDesign &solved, const FeedEvaluation &feed, c
 
 } // namespace
 
-void u_space_rows(const SolvedDesign &solved, const FeedEvaluation &feed, const Series &u,
+void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, const Series &u,
                   std::int32_t count, float &reference_max, const RowSink<PatternRow> &sink) {
-    u_space_rows_over(solved, feed, u, count, reference_max, sink);
+    u_space_rows_over(feed, solved, u, count, reference_max, sink);
 }
 
-void u_space_rows(const SolvedDesign &solved, const FeedEvaluation &feed, std::span<const float> u,
+void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, std::span<const float> u,
                   float &reference_max, const RowSink<PatternRow> &sink) {
-    u_space_rows_over(solved, feed, Values{u}, static_cast<std::int32_t>(u.size()), reference_max,
+    u_space_rows_over(feed, solved, Values{u}, static_cast<std::int32_t>(u.size()), reference_max,
                       sink);
 }
 

@@ -37,7 +37,7 @@ struct PatternRow {
 // `reference_max` carries it from table to table (start it at -5000 after a feed
 // evaluation). Every value of the table is computed, and the reference updated, before
 // the first row goes to the sink. A magnitude ratio of 1e-12 or less is shown as -240 dB.
-void u_space_rows(const SolvedDesign &solved, const FeedEvaluation &feed, const Series &u,
+void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, const Series &u,
                   std::int32_t count, float &reference_max, const RowSink<PatternRow> &sink);
 
 // Wavelength in the design's length unit, and the directivity in dB without diffraction
@@ -70,7 +70,7 @@ void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed, const S
 // The same tables over abscissas given one by one, for callers that hold them in an array
 // (any values, in any order): row i's abscissa is values[i], and the table has
 // values.size() rows.
-void u_space_rows(const SolvedDesign &solved, const FeedEvaluation &feed, std::span<const float> u,
+void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, std::span<const float> u,
                   float &reference_max, const RowSink<PatternRow> &sink);
 void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
                         const AnglePatternHeader &header, std::span<const float> angles,
