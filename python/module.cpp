@@ -424,7 +424,10 @@ writes (``ringfocus design ... --format json``); tables are float32 arrays.
     >>> f"{d.axis_offset:9.5f}"
     '  0.95800'
     >>> feed = d.feed(beamwidth=100, level=12)
-    >>> feed.spillover_db, feed.taper_db
+    >>> print(f"{feed.spillover_db:8.3f} {feed.taper_db:8.3f}")
+      -0.031   -0.576
+    >>> feed.u_pattern([0.0, 0.5, 1.0]).dtype
+    dtype('float32')
 
 Lengths are in whatever unit the design is given in; angles in degrees; levels and
 losses in dB. Arguments the program would refuse raise ValueError naming the argument;
@@ -499,8 +502,14 @@ Returns a float32 array of angle_deg's shape.)")
             "Directivity in dB without diffraction loss: the full circle of the main "
             "diameter at the wavelength, with this feed's spillover and taper.")
         .def(
-            "to_dict", [](const PyFeed &f) { return quantities_dict(f.quantities()); },
-            "The feed's numbers under the batch command line's JSON keys.")
+            "to_dict",
+            [](const py::object &self) {
+                py::dict out = quantities_dict(self.cast<const PyFeed &>().quantities());
+                out["aperture"] = self.attr("aperture");
+                return out;
+            },
+            "The feed's numbers under the batch command line's JSON keys, with its aperture "
+            "table.")
         .def("__repr__", [](const PyFeed &f) { return repr_of("Feed", f.quantities(), 5); });
 
     py::class_<PyDesign>(module, "Design", R"(A solved ring-focus design.
@@ -570,7 +579,7 @@ design was given in, angles in degrees.)")
 
 Returns a dict of float32 arrays ``diameter``, ``depth`` (below the subreflector's
 lowest point) and ``radius_of_curvature`` (+-10000 where the profile is flat), the
-rows of ``ringfocus machining ... --diameter START:STOP:STEP``.)")
+rows of ``ringfocus machining ... --diameters START:STOP:STEP``.)")
         .def("feed", &make_feed, py::arg("beamwidth"), py::arg("level"),
              R"(Evaluates a cosine-power feed on this design.
 
@@ -584,12 +593,12 @@ other a number; at most ringfocus.max_rows pairs; no beamwidth of 0). Returns a 
 float32 arrays of the broadcast shape: ``beamwidth_deg``, ``level_db``,
 ``spillover_db``, ``taper_db`` and ``total_db``, the rows of ``ringfocus sweep``.)")
         .def("write_profile", &write_profile, py::arg("path"), py::arg("which") = "sub",
-             py::arg("start") = 0.0, py::arg("stop") = 0.0, py::arg("points") = 0,
+             py::kw_only(), py::arg("start"), py::arg("stop"), py::arg("points"),
              R"(Writes the profile file of the subreflector (which='sub') or the main
 reflector ('main') for `points` diameters from start to stop, as the program does
 (CR LF line ends). points: at most 100000.)")
         .def("write_object", &write_object, py::arg("path"), py::arg("which") = "sub",
-             py::arg("start") = 0.0, py::arg("stop") = 0.0, py::arg("points") = 0,
+             py::kw_only(), py::arg("start"), py::arg("stop"), py::arg("points"),
              py::arg("unit") = "in",
              R"(Writes the spline-reflector object file of the subreflector (which='sub')
 or the main reflector ('main') for `points` diameters from start to stop (at most

@@ -42,7 +42,7 @@ def test_to_dict_has_the_json_keys_and_the_attributes(design, feed):
     assert list(as_dict) == DESIGN_KEYS
     assert all(as_dict[k] == getattr(design, k) for k in DESIGN_KEYS)
     feed_dict = feed.to_dict()
-    assert list(feed_dict)[:len(FEED_KEYS)] == FEED_KEYS
+    assert list(feed_dict) == FEED_KEYS + ["aperture"]
     assert all(feed_dict[k] == getattr(feed, k) for k in FEED_KEYS)
 
 
@@ -147,7 +147,8 @@ REFUSALS = [
     ("wavelength_unit", lambda d, f: ringfocus.wavelength(12, unit="yd"), "unit"),
     ("object_unit", lambda d, f: d.write_object("x.obj", start=0, stop=4, points=3, unit="km"),
      "unit"),
-    ("profile_reflector", lambda d, f: d.write_profile("x.prf", which="both", points=3),
+    ("profile_reflector",
+     lambda d, f: d.write_profile("x.prf", "both", start=0, stop=4, points=3),
      "which"),
     ("profile_points", lambda d, f: d.write_profile("x.prf", start=0, stop=4, points=100001),
      "points"),
