@@ -1,5 +1,6 @@
 """The module's face: names, shapes and dtypes, refusals, warnings, files, threads."""
 
+import doctest
 import math
 import threading
 import warnings
@@ -239,3 +240,8 @@ def test_help_reads_well():
     assert "feed_angle" in text and "full subtended angle" in text
     assert ringfocus.Design.axis_offset.__doc__
     assert ringfocus.Feed.angle_pattern.__doc__.count("frequency_ghz") >= 1
+
+
+def test_module_example_runs():
+    results = doctest.testmod(ringfocus)
+    assert results.attempted >= 4 and results.failed == 0
