@@ -53,8 +53,23 @@ std::string Dialogue::file_name() {
     for (;;) {
         prompt(" Enter output file ");
         std::string name = reader_.file_name();
-        if (!name.empty()) return name;
-        console("' A file name is needed.'");
+        switch (file_name_fault(name)) {
+        case FileNameFault::None:
+            return name;
+        case FileNameFault::Empty:
+            console("' A file name is needed.'");
+            break;
+        // Deliberate deviation: the 70-character name field would keep the first 70
+        // characters of a longer line, which can name another, existing file or cut a
+        // UTF-8 character in two, and the system would end a name at a NUL; such names
+        // are refused and asked again, as a blank one is.
+        case FileNameFault::TooLong:
+            console("' A file name may have at most 70 characters.'");
+            break;
+        case FileNameFault::ControlCharacter:
+            console("' A file name may not contain control characters.'");
+            break;
+        }
     }
 }
 

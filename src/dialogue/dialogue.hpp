@@ -36,7 +36,7 @@ class Dialogue {
     void prompt(std::string_view text);
     bool ask(std::string_view question); // true on yes only
     void read(std::initializer_list<Slot> slots) { reader_.read(slots); }
-    // " Enter output file " until a name is given.
+    // " Enter output file " until the answer names a file (see file_name_fault).
     std::string file_name();
     // The length-unit menu until the code is 1 to 4.
     void unit_menu(std::int32_t &code);

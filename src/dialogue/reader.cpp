@@ -4,11 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <streambuf>
 
 namespace ringfocus {
 namespace {
 
-constexpr std::size_t file_name_length = 70;
 constexpr std::size_t answer_length = 20;
 // Offending text longer than this is cut in a diagnostic.
 constexpr std::size_t quoted_length = 60;
@@ -20,9 +20,25 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool is_control(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code < 32 || code == 127;
+}
+
+// The offending text in quotes, cut, with control and escape bytes shown as \xHH so
+// that a diagnostic cannot drive the terminal.
 std::string quoted(std::string_view text) {
-    if (text.size() <= quoted_length) return "\"" + std::string(text) + "\"";
-    return "\"" + std::string(text.substr(0, quoted_length)) + "...\"";
+    constexpr char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char c : text.substr(0, quoted_length)) {
+        if (is_control(c)) {
+            const auto code = static_cast<unsigned char>(c);
+            out += {'\\', 'x', hex[code / 16], hex[code % 16]};
+        } else {
+            out += c;
+        }
+    }
+    return out + (text.size() > quoted_length ? "...\"" : "\"");
 }
 
 std::size_t skip_digits(std::string_view s, std::size_t pos) {
@@ -105,6 +121,13 @@ std::optional<std::int32_t> parse_integer(std::string_view text, std::string &wh
     return value;
 }
 
+FileNameFault file_name_fault(std::string_view name) {
+    if (name.empty()) return FileNameFault::Empty;
+    if (name.size() > max_file_name_length) return FileNameFault::TooLong;
+    if (std::any_of(name.begin(), name.end(), is_control)) return FileNameFault::ControlCharacter;
+    return FileNameFault::None;
+}
+
 std::int32_t yes_no_answer(std::string_view line) {
     for (const char c : line.substr(0, answer_length)) {
         switch (c) {
@@ -129,11 +152,27 @@ std::int32_t yes_no_answer(std::string_view line) {
 
 std::string Reader::next_line(std::string_view what) {
     console_->flush();
+    const auto too_long = [&] {
+        return RunAbort("an answer line longer than " + std::to_string(max_line_length) +
+                        " bytes while waiting for " + std::string(what));
+    };
+    // Character by character from the stream's buffer, which reads in pieces: a line
+    // is held up to the limit and its carriage return, never more.
+    std::streambuf &in = *in_->rdbuf();
     std::string line;
-    if (!std::getline(*in_, line) && line.empty())
-        throw RunAbort("end of input while waiting for " + std::string(what));
+    for (;;) {
+        const auto c = in.sbumpc();
+        if (c == std::streambuf::traits_type::eof()) {
+            if (line.empty()) throw RunAbort("end of input while waiting for " + std::string(what));
+            break;
+        }
+        if (c == '\n') break;
+        if (line.size() > max_line_length) throw too_long();
+        line += std::streambuf::traits_type::to_char_type(c);
+    }
     // A carriage return before the line feed belongs to the line end.
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > max_line_length) throw too_long();
     console_->answered(line, echo_);
     return line;
 }
@@ -203,7 +242,6 @@ void Reader::read(std::initializer_list<Slot> slots) {
 
 std::string Reader::file_name() {
     std::string line = next_line("a file name");
-    line.resize(std::min(line.size(), file_name_length));
     const auto last = line.find_last_not_of(' ');
     line.resize(last == std::string::npos ? 0 : last + 1);
     return line;

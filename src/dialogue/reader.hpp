@@ -9,6 +9,7 @@
 // for r copies of v and r* for r null values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <istream>
@@ -19,6 +20,11 @@
 #include "dialogue/streams.hpp"
 
 namespace ringfocus {
+
+// The longest answer line read; a longer one ends the run, and no more of it is held.
+inline constexpr std::size_t max_line_length = std::size_t{1} << 20;
+// A file name has at most this many characters (bytes).
+inline constexpr std::size_t max_file_name_length = 70;
 
 // A variable that a free-form read may fill.
 class Slot {
@@ -38,6 +44,12 @@ class Slot {
 std::optional<float> parse_real(std::string_view text, std::string &why);
 std::optional<std::int32_t> parse_integer(std::string_view text, std::string &why);
 
+// Why a file-name answer (trailing blanks dropped) names no file, checked in this
+// order: it is empty, it is longer than max_file_name_length, or it holds a control
+// character (below code 32, tab and NUL included, or code 127).
+enum class FileNameFault { None, Empty, TooLong, ControlCharacter };
+FileNameFault file_name_fault(std::string_view name);
+
 // Yes (1), no (-1) or no answer (0) from the first 20 characters of a line: the first
 // of y, s, d, j (any case) or n decides.
 std::int32_t yes_no_answer(std::string_view line);
@@ -51,13 +63,14 @@ class Reader {
 
     // Free-form read into the given variables.
     void read(std::initializer_list<Slot> slots);
-    // One line; its first 70 characters are the name, trailing blanks dropped.
+    // One line, trailing blanks dropped; see file_name_fault for what it must be.
     std::string file_name();
     // One line; see yes_no_answer.
     std::int32_t NYES();
 
   private:
-    // The next line without its line end; throws RunAbort at the end of input.
+    // The next line without its line end; throws RunAbort at the end of input and on a
+    // line longer than max_line_length, which is read no further.
     std::string next_line(std::string_view what);
 
     std::istream *in_;

@@ -73,7 +73,11 @@ int run(std::istream &answers, std::ostream &console, std::ostream &diagnostics,
         dialogue.finish_console();
         return 0;
     } catch (const RunAbort &abort) {
-        dialogue.finish_console();
+        try {
+            dialogue.finish_console();
+        } catch (const RunAbort &) {
+            // The console failed too (or was what failed): the first fault is reported.
+        }
         diagnostics << "ringfocus: " << abort.what() << '\n';
         diagnostics.flush();
         return 1;

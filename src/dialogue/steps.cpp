@@ -1,5 +1,7 @@
 #include "dialogue/steps.hpp"
 
+#include <string_view>
+
 #include "analysis/rows.hpp"
 #include "geometry/report.hpp"
 #include "records/reports.hpp"
@@ -7,14 +9,23 @@
 namespace ringfocus {
 namespace {
 
+// The most points a file takes, and the note that refuses more.
+struct PointLimit {
+    std::int32_t most;
+    std::string_view note;
+};
+// A profile file writes its point count as I4.
+constexpr PointLimit profile_file_points{9999, "' Too many points (more than 9999).'"};
+constexpr PointLimit object_file_points{max_points, "' Too many points (more than 100000).'"};
+
 // start, stop and the point count, until the count is within the limit; then the step
 // between consecutive points.
-void read_points(Dialogue &dialogue, DiameterSeries &series) {
+void read_points(Dialogue &dialogue, DiameterSeries &series, const PointLimit &limit) {
     for (;;) {
         dialogue.prompt(" Enter diameter  start,stop,# ");
         dialogue.read({series.start, series.stop, series.count});
-        if (series.count <= max_points) break;
-        dialogue.console("' Too many points (more than 100000).'");
+        if (series.count <= limit.most) break;
+        dialogue.console(limit.note);
     }
     set_point_step(series);
 }
@@ -57,7 +68,7 @@ void machining_step(Dialogue &dialogue, const SolvedDesign &solved, DiameterSeri
 void profile_file_step(Dialogue &dialogue, Reflector reflector, const SolvedDesign &solved,
                        DiameterSeries &series) {
     RecordFile file = dialogue.open_file(dialogue.file_name());
-    read_points(dialogue, series);
+    read_points(dialogue, series, profile_file_points);
     profile_file_records(reflector, solved, series, into(file));
     file.flush();
 }
@@ -67,7 +78,7 @@ void object_file_step(Dialogue &dialogue, Reflector reflector, const SolvedDesig
     RecordFile file = dialogue.open_file(dialogue.file_name());
     dialogue.unit_menu(unit);
     object_file_head_records(into(file));
-    read_points(dialogue, series);
+    read_points(dialogue, series, object_file_points);
     object_file_body_records(reflector, solved, series, unit, into(file));
     file.flush();
 }

@@ -1,5 +1,8 @@
 #include "dialogue/streams.hpp"
 
+#include <cerrno>
+#include <cstring>
+
 namespace ringfocus {
 
 void RecordFile::put(const Records &records) {
@@ -21,20 +24,31 @@ void Console::put(const Records &records) {
         if (i + 1 < records.lines.size() || !records.open) *out_ << '\n';
     }
     open_ = records.open;
+    note_failure();
 }
 
 void Console::answered(std::string_view line, bool show) {
     if (show) *out_ << line << '\n';
     open_ = false;
+    note_failure();
 }
 
 void Console::close_line() {
     if (open_) *out_ << '\n';
     open_ = false;
+    note_failure();
+}
+
+void Console::note_failure() {
+    if (!*out_ && error_ == 0) error_ = errno != 0 ? errno : EIO;
 }
 
 void Console::flush() {
+    errno = 0;
     out_->flush();
+    note_failure();
+    if (error_ != 0)
+        throw RunAbort(std::string("cannot write the console: ") + std::strerror(error_));
 }
 
 } // namespace ringfocus

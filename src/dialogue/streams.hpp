@@ -30,8 +30,9 @@ class RunAbort : public std::runtime_error {
 class TextFile {
   public:
     virtual ~TextFile() = default;
-    // Appends bytes; throws RunAbort when the file cannot be written.
-    virtual void write(std::string_view bytes) = 0;
+    // Appends whole records; throws RunAbort when the file cannot be written, and then
+    // the file holds the records before them, whole.
+    virtual void write(std::string_view records) = 0;
     // Hands everything written so far to the system; throws RunAbort on failure.
     virtual void flush() = 0;
 };
@@ -66,11 +67,17 @@ class Console {
     void answered(std::string_view line, bool show);
     // Ends an open prompt line, so that the console ends with a full line.
     void close_line();
+    // Hands everything written on; throws RunAbort when the console could not take it
+    // (a full disk, a device that refuses, a pipe whose reader has gone).
     void flush();
 
   private:
+    // Keeps the system's reason of the first failed write.
+    void note_failure();
+
     std::ostream *out_;
     bool open_ = false; // a prompt waits for its answer on the current line
+    int error_ = 0;     // errno of the first failed write, 0 while none failed
 };
 
 } // namespace ringfocus

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "program.hpp"
+#include "support/process.hpp"
 
 namespace ringfocus::e2e {
 namespace {
@@ -43,9 +43,14 @@ struct Row {
     const char *gist; // of the diagnostic; "" for none
     Listing listing;
     std::string console_end;
-    std::string setup = {};  // shell commands run in the folder first
-    std::string prefix = {}; // before the program on the command line
+    std::string setup = {};       // shell commands run in the folder first
+    std::string prefix = {};      // before the program on the command line
+    std::string console_has = {}; // a note the console must show
 };
+
+void PrintTo(const Row &row, std::ostream *os) {
+    *os << row.name;
+}
 
 std::vector<Row> rows() {
     const std::string megabyte(1 << 20, ' ');
@@ -83,16 +88,45 @@ std::vector<Row> rows() {
         {"end_without_line_end", listing + "10\n20\n3\n0.4", 1,
          "end of input while waiting for a yes/no answer", Listing::DesignReport,
          "machining dimensions? \n"},
-        // Lines of a megabyte.
-        {"megabyte_file_name", std::string(1 << 20, 'x') + "\n0\n", 0, "", Listing::Missing,
-         "Stop - Program terminated.\n"},
+        // Lines of a mebibyte, the longest answer line taken, and one byte more.
+        {"megabyte_file_name", std::string(1 << 20, 'x') + "\nrun.lst\n0\n", 0, "", Listing::Empty,
+         "Stop - Program terminated.\n", "", "", "\nA file name may have at most 70 characters.\n"},
         {"megabyte_yes_no",
          listing + design + std::string(1 << 20, 'k') + "\nn\nn\nn\nn\nn\nn\n0\n0\n", 0, "",
          Listing::Complete, "Stop - Program terminated.\n"},
-        {"megabyte_number", listing + megabyte + "0\n", 0, "", Listing::Empty,
+        {"megabyte_number", listing + megabyte.substr(1) + "0\n", 0, "", Listing::Empty,
          "Stop - Program terminated.\n"},
-        {"megabyte_of_digits", listing + "1" + std::string(1 << 20, '0') + "\n", 1,
+        {"megabyte_of_digits", listing + "1" + std::string((1 << 20) - 1, '0') + "\n", 1,
          "outside the single-precision range", Listing::Empty, "0000\n"},
+        {"line_beyond_a_megabyte", listing + megabyte + "0\n", 1,
+         "an answer line longer than 1048576 bytes while waiting for a number", Listing::Empty,
+         "(0 terminates) \n"},
+        {"endless_line", listing + std::string(3 << 20, '\0'), 1,
+         "an answer line longer than 1048576 bytes while waiting for a number", Listing::Empty,
+         "(0 terminates) \n"},
+        // Control and escape bytes of an answer are quoted escaped; the console shows the
+        // line as typed.
+        {"escape_sequence_as_number", listing + "\x1b[31m\x7f\n", 1,
+         "not a number: \"\\x1b[31m\\x7f\"", Listing::Empty, "(0 terminates) \x1b[31m\x7f\n"},
+        // File names that would go elsewhere than typed are refused and asked again.
+        {"file_name_with_tab", "run\t.lst\nrun.lst\n0\n", 0, "", Listing::Empty,
+         "Stop - Program terminated.\n", "", "",
+         "\nA file name may not contain control characters.\n"},
+        {"file_name_with_nul", std::string("run\0.lst\nrun.lst\n0\n", 19), 0, "", Listing::Empty,
+         "Stop - Program terminated.\n", "", "",
+         "\nA file name may not contain control characters.\n"},
+        {"export_name_of_71_characters",
+         listing + design + "n\ny\n" + std::string(71, 'x') +
+             "\nsub.prf\n0 3 3\nn\nn\nn\nn\nn\n0\n0\n",
+         0, "", Listing::Complete, "Stop - Program terminated.\n", "", "",
+         "Enter output file " + std::string(71, 'x') +
+             "\nA file name may have at most 70 characters.\nEnter output file sub.prf\n"},
+        // A profile file's point count has four digits.
+        {"profile_of_10000_points",
+         listing + design + "n\ny\nsub.prf\n0 3 10000\n0 3 9999\nn\nn\nn\nn\nn\n0\n0\n", 0, "",
+         Listing::Complete, "Stop - Program terminated.\n", "", "",
+         "start,stop,# 0 3 10000\nToo many points (more than 9999).\nEnter diameter  start,stop,# "
+         "0 3 9999\n"},
         // Export files that cannot be opened.
         {"export_name_is_a_folder", listing + design + "n\ny\nsub.prf\n", 1,
          "cannot open file \"sub.prf\": Is a directory", Listing::DesignReport,
@@ -146,6 +180,9 @@ TEST_P(BadInput, EndsAsDesignedAndKeepsTheListing) {
         EXPECT_EQ(out.diagnostics.rfind("ringfocus: ", 0), 0U) << out.diagnostics;
         EXPECT_LT(out.diagnostics.size(), 300U) << "the diagnostic quotes a bounded text";
     }
+    if (!row.console_has.empty()) {
+        EXPECT_NE(out.console.find(row.console_has), std::string::npos) << row.console_has;
+    }
     ASSERT_GE(out.console.size(), row.console_end.size());
     EXPECT_EQ(out.console.substr(out.console.size() - row.console_end.size()), row.console_end);
 
@@ -176,10 +213,12 @@ TEST_P(BadInput, EndsAsDesignedAndKeepsTheListing) {
 INSTANTIATE_TEST_SUITE_P(E2E, BadInput, ::testing::ValuesIn(rows()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The 70-character name of a megabyte-long file-name line.
-TEST(BadInputFiles, LongFileNameIsCutToSeventyCharacters) {
+// A name of 71 characters is refused, not cut to another file's name; one of 70 is taken
+// whole.
+TEST(BadInputFiles, FileNameOfSeventyCharactersIsTheLongest) {
     const TempDir folder;
-    const Outcome out = run_program(folder.path(), std::string(1 << 20, 'x') + "\n0\n");
+    const Outcome out =
+        run_program(folder.path(), std::string(71, 'x') + "\n" + std::string(70, 'x') + "\n0\n");
     EXPECT_EQ(out.status, 0);
     EXPECT_EQ(files_below(folder.path()), std::vector<fs::path>{std::string(70, 'x')});
 }

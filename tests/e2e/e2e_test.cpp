@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "program.hpp"
+#include "support/process.hpp"
 
 namespace ringfocus::e2e {
 namespace {

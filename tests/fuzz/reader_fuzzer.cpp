@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 reader.read({n});
                 break;
             case 4:
-                if (reader.file_name().size() > 70) __builtin_trap();
+                if (reader.file_name().size() > ringfocus::max_line_length) __builtin_trap();
                 break;
             default: {
                 const std::int32_t yes = reader.NYES();

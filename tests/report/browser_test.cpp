@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "support.hpp"
+#include "support/report.hpp"
 
 namespace ringfocus::report::test {
 namespace {
@@ -36,27 +36,28 @@ TEST(Browser, RendersEveryPlot) {
     const TempDir dir;
     const fs::path listing = run_example(dir.path());
     const Outcome made = run_in(dir.path(), quote(report_program.string()) + " session.lst");
-    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_EQ(made.status, 0) << made.diagnostics;
     const std::string url = "file://" + (dir.path() / "session.html").string();
     const std::size_t plots = expected_plots(read_listing(listing));
     ASSERT_GE(plots, 9U);
 
     const Outcome dom = run_in(dir.path(), chromium_command(dir.path() / "profile-dom") +
                                                " --dump-dom " + quote(url));
-    ASSERT_EQ(dom.status, 0) << dom.err;
-    EXPECT_FALSE(complains(dom.err)) << dom.err;
-    EXPECT_EQ(count(dom.out, "<svg class=\"plot\""), plots);
-    EXPECT_EQ(count(dom.out, "<svg class=\"drawing\""), 4U);
-    EXPECT_EQ(count(dom.out, "<polyline"), count(slurp(dir.path() / "session.html"), "<polyline"));
-    EXPECT_NE(dom.out.find("Ring-focus antenna report"), std::string::npos);
+    ASSERT_EQ(dom.status, 0) << dom.diagnostics;
+    EXPECT_FALSE(complains(dom.diagnostics)) << dom.diagnostics;
+    EXPECT_EQ(count(dom.console, "<svg class=\"plot\""), plots);
+    EXPECT_EQ(count(dom.console, "<svg class=\"drawing\""), 4U);
+    EXPECT_EQ(count(dom.console, "<polyline"),
+              count(slurp(dir.path() / "session.html"), "<polyline"));
+    EXPECT_NE(dom.console.find("Ring-focus antenna report"), std::string::npos);
 
     const fs::path png = dir.path() / "page.png";
     const Outcome shot =
         run_in(dir.path(), chromium_command(dir.path() / "profile-shot") +
                                " --window-size=1400,2400 --screenshot=" + quote(png.string()) +
                                " " + quote(url));
-    ASSERT_EQ(shot.status, 0) << shot.err;
-    EXPECT_FALSE(complains(shot.err)) << shot.err;
+    ASSERT_EQ(shot.status, 0) << shot.diagnostics;
+    EXPECT_FALSE(complains(shot.diagnostics)) << shot.diagnostics;
     ASSERT_TRUE(fs::exists(png));
     const std::string bytes = slurp(png);
     EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));

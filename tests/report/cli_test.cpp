@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support.hpp"
+#include "support/report.hpp"
 
 namespace ringfocus::report::test {
 namespace {
@@ -15,15 +15,15 @@ TEST(Cli, ExampleSessionBecomesAPage) {
     const TempDir dir;
     const fs::path listing = run_example(dir.path());
     const Outcome r = run_in(dir.path(), report + " session.lst");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0) << r.diagnostics;
+    EXPECT_EQ(r.diagnostics, "");
     ASSERT_TRUE(fs::exists(dir.path() / "session.html"));
     const std::string page = slurp(dir.path() / "session.html");
     EXPECT_EQ(count(page, "<svg class=\"plot\""), expected_plots(read_listing(listing)));
     EXPECT_EQ(count(page, "<svg class=\"drawing\""), 4U); // two designs, two views each
 
     const Outcome named = run_in(dir.path(), report + " session.lst -o " + quote("out page.html"));
-    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.status, 0) << named.diagnostics;
     EXPECT_EQ(slurp(dir.path() / "out page.html"), page);
 }
 
@@ -31,10 +31,11 @@ TEST(Cli, HelpAndVersion) {
     const TempDir dir;
     const Outcome help = run_in(dir.path(), report + " --help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: ringfocus-report LISTING [-o OUT.html]"), std::string::npos);
+    EXPECT_NE(help.console.find("Usage: ringfocus-report LISTING [-o OUT.html]"),
+              std::string::npos);
     const Outcome version = run_in(dir.path(), report + " --version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.rfind("ringfocus-report ", 0), 0U);
+    EXPECT_EQ(version.console.rfind("ringfocus-report ", 0), 0U);
 }
 
 struct Refusal {
@@ -44,6 +45,10 @@ struct Refusal {
     std::string says;
 };
 
+void PrintTo(const Refusal &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class CliRefuses : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(CliRefuses, WithAMessageAndNoPage) {
@@ -52,8 +57,8 @@ TEST_P(CliRefuses, WithAMessageAndNoPage) {
     spill(dir.path() / "bad.lst", c.listing);
     const Outcome r = run_in(dir.path(), report + " " + c.arguments);
     EXPECT_NE(r.status, 0);
-    EXPECT_EQ(r.err.rfind("ringfocus-report: ", 0), 0U) << r.err;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.diagnostics.rfind("ringfocus-report: ", 0), 0U) << r.diagnostics;
+    EXPECT_NE(r.diagnostics.find(c.says), std::string::npos) << r.diagnostics;
     EXPECT_FALSE(fs::exists(dir.path() / "bad.html"));
 }
 

@@ -32,6 +32,10 @@ double distance(Point a, Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+void PrintTo(const Inputs &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class CrossSectionOf : public ::testing::TestWithParam<Inputs> {};
 
 TEST_P(CrossSectionOf, EdgeRaysMeetTheReflectorEdges) {

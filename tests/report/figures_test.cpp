@@ -70,6 +70,10 @@ struct Table {
     double db_tolerance;
 };
 
+void PrintTo(const Table &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class UniformAperture : public ::testing::TestWithParam<Table> {};
 
 TEST_P(UniformAperture, FiguresMatchTheReference) {

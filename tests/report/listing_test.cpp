@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "listing.hpp"
-#include "support.hpp"
+#include "support/report.hpp"
 
 namespace ringfocus::report::test {
 namespace {
@@ -19,12 +19,17 @@ namespace {
 // ---------------------------------------------------------------------------------------
 
 struct FieldCase {
+    const char *name;
     std::string field;
     std::size_t width, decimals;
     bool accepted;
     std::optional<float> value;
     std::string text;
 };
+
+void PrintTo(const FieldCase &c, std::ostream *os) {
+    *os << c.name << ": \"" << c.field << "\" as F" << c.width << "." << c.decimals;
+}
 
 class Field : public ::testing::TestWithParam<FieldCase> {};
 
@@ -42,27 +47,29 @@ TEST_P(Field, ReadsExactlyTheFixedPointForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Listing, Field,
-    ::testing::Values(FieldCase{"   0.500", 8, 3, true, 0.5F, "0.500"},
-                      FieldCase{"-.500", 5, 3, true, -0.5F, "-.500"},
-                      FieldCase{".500", 4, 3, true, 0.5F, ".500"},
-                      FieldCase{"  -0.324", 8, 3, true, -0.324F, "-0.324"},
-                      FieldCase{"  10.0000", 9, 4, true, 10.0F, "10.0000"},
-                      FieldCase{"-34.45133", 9, 5, true, -34.45133F, "-34.45133"},
-                      FieldCase{"********", 8, 2, true, std::nullopt, "********"},
-                      FieldCase{"     NaN", 8, 3, true, std::nullopt, "NaN"},
-                      FieldCase{"-Infinity", 9, 2, true, std::nullopt, "-Infinity"},
-                      FieldCase{"      Inf", 9, 2, true, std::nullopt, "Inf"},
-                      // Not the form of the field:
-                      FieldCase{"  1.2345", 8, 3, false, {}, ""},   // a decimal too many
-                      FieldCase{"   1.23", 7, 3, false, {}, ""},    // a decimal too few
-                      FieldCase{" 1.2 45", 7, 3, false, {}, ""},    // a blank inside
-                      FieldCase{" 0.324 ", 7, 3, false, {}, ""},    // not flush right
-                      FieldCase{" +0.324", 7, 3, false, {}, ""},    // a plus sign
-                      FieldCase{"  0.3x4", 7, 3, false, {}, ""},    // a letter
-                      FieldCase{"  12345", 7, 3, false, {}, ""},    // no point
-                      FieldCase{"       ", 7, 3, false, {}, ""},    // blank
-                      FieldCase{"   -nan", 7, 3, false, {}, ""},    // not the program's NaN
-                      FieldCase{"   0.500", 7, 3, false, {}, ""})); // wrong width
+    ::testing::Values(
+        FieldCase{"padded", "   0.500", 8, 3, true, 0.5F, "0.500"},
+        FieldCase{"negative_without_leading_zero", "-.500", 5, 3, true, -0.5F, "-.500"},
+        FieldCase{"without_leading_zero", ".500", 4, 3, true, 0.5F, ".500"},
+        FieldCase{"negative", "  -0.324", 8, 3, true, -0.324F, "-0.324"},
+        FieldCase{"four_decimals", "  10.0000", 9, 4, true, 10.0F, "10.0000"},
+        FieldCase{"negative_filling_the_field", "-34.45133", 9, 5, true, -34.45133F, "-34.45133"},
+        FieldCase{"asterisks", "********", 8, 2, true, std::nullopt, "********"},
+        FieldCase{"nan", "     NaN", 8, 3, true, std::nullopt, "NaN"},
+        FieldCase{"minus_infinity", "-Infinity", 9, 2, true, std::nullopt, "-Infinity"},
+        FieldCase{"inf", "      Inf", 9, 2, true, std::nullopt, "Inf"},
+        // Not the form of the field.
+        FieldCase{"a_decimal_too_many", "  1.2345", 8, 3, false, {}, ""},
+        FieldCase{"a_decimal_too_few", "   1.23", 7, 3, false, {}, ""},
+        FieldCase{"a_blank_inside", " 1.2 45", 7, 3, false, {}, ""},
+        FieldCase{"not_flush_right", " 0.324 ", 7, 3, false, {}, ""},
+        FieldCase{"plus_sign", " +0.324", 7, 3, false, {}, ""},
+        FieldCase{"letter", "  0.3x4", 7, 3, false, {}, ""},
+        FieldCase{"no_point", "  12345", 7, 3, false, {}, ""},
+        FieldCase{"blank", "       ", 7, 3, false, {}, ""},
+        FieldCase{"lower_case_nan", "   -nan", 7, 3, false, {}, ""},
+        FieldCase{"wrong_width", "   0.500", 7, 3, false, {}, ""}),
+    [](const ::testing::TestParamInfo<FieldCase> &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // The end-to-end sessions' listings
@@ -92,6 +99,10 @@ Shape shape_of(const Listing &l, const std::string &file) {
         if (d.warning != RootWarning::None) ++s.warnings;
     }
     return s;
+}
+
+void PrintTo(const Shape &s, std::ostream *os) {
+    *os << s.file;
 }
 
 class SessionListing : public ::testing::TestWithParam<Shape> {};
@@ -253,6 +264,10 @@ struct Damage {
     // Returns the damaged listing and the line the error must name.
     std::pair<std::string, std::size_t> (*apply)(const std::string &);
 };
+
+void PrintTo(const Damage &d, std::ostream *os) {
+    *os << d.name;
+}
 
 class DamagedListing : public ::testing::TestWithParam<Damage> {};
 

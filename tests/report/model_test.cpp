@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model.hpp"
-#include "support.hpp"
+#include "support/report.hpp"
 
 namespace ringfocus::report::test {
 namespace {

@@ -6,18 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "support.hpp"
+#include "support/report.hpp"
 #include "svg.hpp"
 
 namespace ringfocus::report::test {
 namespace {
 
 struct TickCase {
+    const char *name;
     double lo, hi;
     std::size_t target;
     std::vector<double> ticks;
     int decimals;
 };
+
+void PrintTo(const TickCase &c, std::ostream *os) {
+    *os << c.name << " [" << c.lo << ", " << c.hi << "] in about " << c.target << " ticks";
+}
 
 class RoundTicks : public ::testing::TestWithParam<TickCase> {};
 
@@ -31,15 +36,18 @@ TEST_P(RoundTicks, EncloseTheRangeAtRoundValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Svg, RoundTicks,
-    ::testing::Values(TickCase{0.0, 1.0, 5, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}, 1},
-                      TickCase{-67.751, 0.0, 6, {-70, -60, -50, -40, -30, -20, -10, 0}, 0},
-                      TickCase{0.0, 5.0, 7, {0, 1, 2, 3, 4, 5}, 0},
-                      TickCase{60.0, 180.0, 7, {60, 80, 100, 120, 140, 160, 180}, 0},
-                      TickCase{-2.045, -0.066, 6, {-2.5, -2.0, -1.5, -1.0, -0.5, 0.0}, 1},
-                      TickCase{0.0, 0.06, 6, {0.0, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06}, 2},
-                      TickCase{-10000.0, 10000.0, 6, {-10000, -5000, 0, 5000, 10000}, 0},
-                      // An empty range still gets an axis around its value.
-                      TickCase{5.0, 5.0, 5, {4.4, 4.6, 4.8, 5.0, 5.2, 5.4, 5.6}, 1}));
+    ::testing::Values(
+        TickCase{"unit_range", 0.0, 1.0, 5, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}, 1},
+        TickCase{
+            "decibels_down_to_zero", -67.751, 0.0, 6, {-70, -60, -50, -40, -30, -20, -10, 0}, 0},
+        TickCase{"small_integers", 0.0, 5.0, 7, {0, 1, 2, 3, 4, 5}, 0},
+        TickCase{"angles", 60.0, 180.0, 7, {60, 80, 100, 120, 140, 160, 180}, 0},
+        TickCase{"negative_fractions", -2.045, -0.066, 6, {-2.5, -2.0, -1.5, -1.0, -0.5, 0.0}, 1},
+        TickCase{"hundredths", 0.0, 0.06, 6, {0.0, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06}, 2},
+        TickCase{"symmetric_thousands", -10000.0, 10000.0, 6, {-10000, -5000, 0, 5000, 10000}, 0},
+        // An empty range still gets an axis around its value.
+        TickCase{"empty_range", 5.0, 5.0, 5, {4.4, 4.6, 4.8, 5.0, 5.2, 5.4, 5.6}, 1}),
+    [](const ::testing::TestParamInfo<TickCase> &info) { return std::string(info.param.name); });
 
 Plot one_curve() {
     Plot p;

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis_support.hpp"
 #include "dialogue/steps.hpp"
 #include "numeric/quadrature.hpp"
+#include "support/analysis.hpp"
 
 namespace ringfocus {
 namespace {

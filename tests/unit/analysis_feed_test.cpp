@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/aperture.hpp"
-#include "analysis_support.hpp"
+#include "support/analysis.hpp"
 
 namespace ringfocus {
 namespace {

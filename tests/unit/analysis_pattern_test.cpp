@@ -11,8 +11,8 @@
 #include "analysis/aperture.hpp"
 #include "analysis/feed.hpp"
 #include "analysis/units.hpp"
-#include "analysis_support.hpp"
 #include "records/layout.hpp"
+#include "support/analysis.hpp"
 
 namespace ringfocus {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,9 @@
 #include "analysis/pattern.hpp"
 #include "analysis/rows.hpp"
 #include "analysis/units.hpp"
-#include "analysis_support.hpp"
 #include "dialogue/steps.hpp"
 #include "records/layout.hpp"
+#include "support/analysis.hpp"
 
 namespace ringfocus {
 namespace {
@@ -69,71 +70,84 @@ std::vector<std::string> rows_after(const std::string &text, const std::string &
 
 // --- Feed evaluation -------------------------------------------------------------------
 
-TEST(FeedEvaluationDialogue, EveryRecordInItsStreamsAndOrder) {
-    Worked w;
-    Session s("128 10\n");
-    feed_step(s.dialogue(), w.solved, w.answers, w.fed);
-    EXPECT_EQ(s.text(), "Subreflector subtended angle:  128.022\n"
-                        "Enter beamwidth, level (dB) 128 10\n"
-                        " Feed Beamwidth:   128.00 Level (dB):    10.00\r\n"
-                        " Spillover Loss dB =   -0.324\r\n"
-                        " Amplitude Taper   =   -0.913\r\n"
-                        "Spillover Loss dB =   -0.324\n"
-                        "Amplitude Taper   =   -0.913\n");
+// One feed evaluation of the worked design: the answers (after those of an earlier feed,
+// if any), the prompts and notes they bring, and the feed line. The losses follow in the
+// listing, then on the console; they are those of the unsigned beamwidth and level, the
+// signs being shown in the feed line only.
+struct FeedCase {
+    const char *name;
+    std::string earlier; // answers of a feed evaluated before, "" for none
+    std::string answers;
+    std::string dialogue; // the console after the subtended angle, up to the feed line
+    std::string feed_line;
+    float beamwidth, level; // whose losses the records show
+};
+
+void PrintTo(const FeedCase &c, std::ostream *os) {
+    *os << c.name;
 }
 
-// A beamwidth of 0 is refused and the beamwidth prompt (alone) comes again; the level's sign
-// is printed as typed and changes nothing else.
-TEST(FeedEvaluationDialogue, ZeroBeamwidthIsAskedAgain) {
-    Worked w;
-    Session s("0 10\n128 -10\n");
-    feed_step(s.dialogue(), w.solved, w.answers, w.fed);
-    EXPECT_EQ(s.text(), "Subreflector subtended angle:  128.022\n"
-                        "Enter beamwidth, level (dB) 0 10\n"
-                        "The beamwidth must not be zero.\n"
-                        "Enter beamwidth, level (dB) 128 -10\n"
-                        " Feed Beamwidth:   128.00 Level (dB):   -10.00\r\n"
-                        " Spillover Loss dB =   -0.324\r\n"
-                        " Amplitude Taper   =   -0.913\r\n"
-                        "Spillover Loss dB =   -0.324\n"
-                        "Amplitude Taper   =   -0.913\n");
+// The two loss records as F8.3 writes them, rounded here by the C library: in the
+// listing (first column kept, CR LF) or on the console (first column dropped, LF).
+std::string loss_records(const SolvedDesign &solved, float beamwidth, float level, bool listing) {
+    const FeedEvaluation e = evaluate_feed(solved, beamwidth, level);
+    const char *first = listing ? " " : "";
+    const char *end = listing ? "\r\n" : "\n";
+    char text[160];
+    std::snprintf(text, sizeof text, "%sSpillover Loss dB = %8.3f%s%sAmplitude Taper   = %8.3f%s",
+                  first, static_cast<double>(e.spillover), end, first, static_cast<double>(e.taper),
+                  end);
+    return text;
 }
 
-// Signs are shown as typed in the feed line and change neither loss.
-TEST(FeedEvaluationDialogue, SignsAreShownAndIgnored) {
-    struct Case {
-        const char *answer;
-        const char *feed_line;
-    };
-    const Case cases[] = {
-        {"20 10\n", " Feed Beamwidth:    20.00 Level (dB):    10.00"},
-        {"-20 10\n", " Feed Beamwidth:   -20.00 Level (dB):    10.00"},
-        {"20 -10\n", " Feed Beamwidth:    20.00 Level (dB):   -10.00"},
-        {"-20 -10\n", " Feed Beamwidth:   -20.00 Level (dB):   -10.00"},
-    };
-    std::vector<std::string> reports;
-    for (const Case &c : cases) {
-        Worked w;
-        Session s(c.answer);
-        feed_step(s.dialogue(), w.solved, w.answers, w.fed);
-        const std::vector<std::string> listing = split_streams(s.text()).listing;
-        ASSERT_EQ(listing.size(), 3U) << c.answer;
-        EXPECT_EQ(listing[0], c.feed_line);
-        reports.push_back(listing[1] + listing[2]);
+const std::string prompt = "Enter beamwidth, level (dB) ";
+
+const FeedCase feed_cases[] = {
+    {"worked_feed", "", "128 10\n", prompt + "128 10\n",
+     " Feed Beamwidth:   128.00 Level (dB):    10.00", 128.0F, 10.0F},
+    // A beamwidth of 0 is refused and the beamwidth prompt (alone) comes again.
+    {"zero_beamwidth_asked_again", "", "0 10\n128 -10\n",
+     prompt + "0 10\nThe beamwidth must not be zero.\n" + prompt + "128 -10\n",
+     " Feed Beamwidth:   128.00 Level (dB):   -10.00", 128.0F, 10.0F},
+    {"narrow_feed", "", "20 10\n", prompt + "20 10\n",
+     " Feed Beamwidth:    20.00 Level (dB):    10.00", 20.0F, 10.0F},
+    {"negative_beamwidth", "", "-20 10\n", prompt + "-20 10\n",
+     " Feed Beamwidth:   -20.00 Level (dB):    10.00", 20.0F, 10.0F},
+    {"negative_level", "", "20 -10\n", prompt + "20 -10\n",
+     " Feed Beamwidth:    20.00 Level (dB):   -10.00", 20.0F, 10.0F},
+    {"both_negative", "", "-20 -10\n", prompt + "-20 -10\n",
+     " Feed Beamwidth:   -20.00 Level (dB):   -10.00", 20.0F, 10.0F},
+    // A slash keeps the beamwidth and level of the last feed evaluation.
+    {"slash_keeps_the_last_feed", "100 12\n", "/\n", prompt + "/\n",
+     " Feed Beamwidth:   100.00 Level (dB):    12.00", 100.0F, 12.0F},
+};
+
+class FeedEvaluationDialogue : public ::testing::TestWithParam<FeedCase> {};
+
+TEST_P(FeedEvaluationDialogue, EveryRecordInItsStreamsAndOrder) {
+    const FeedCase &c = GetParam();
+    Worked w;
+    if (!c.earlier.empty()) {
+        Session first(c.earlier);
+        feed_step(first.dialogue(), w.solved, w.answers, w.fed);
     }
-    for (const std::string &report : reports) EXPECT_EQ(report, reports[0]);
+    Session s(c.answers);
+    feed_step(s.dialogue(), w.solved, w.answers, w.fed);
+    EXPECT_EQ(s.text(), "Subreflector subtended angle:  128.022\n" + c.dialogue + c.feed_line +
+                            "\r\n" + loss_records(w.solved, c.beamwidth, c.level, true) +
+                            loss_records(w.solved, c.beamwidth, c.level, false));
+    EXPECT_EQ(w.answers.beamwidth, w.fed.beamwidth);
+    EXPECT_EQ(w.answers.level, w.fed.level);
 }
 
-// A slash keeps the beamwidth and level of the last feed evaluation.
-TEST(FeedEvaluationDialogue, SlashKeepsTheLastFeed) {
-    Worked w;
-    Session first("100 12\n");
-    feed_step(first.dialogue(), w.solved, w.answers, w.fed);
-    Session again("/\n");
-    feed_step(again.dialogue(), w.solved, w.answers, w.fed);
-    EXPECT_EQ(w.answers.beamwidth, 100.0F);
-    EXPECT_EQ(w.answers.level, 12.0F);
-    EXPECT_EQ(split_streams(again.text()).listing, split_streams(first.text()).listing);
+INSTANTIATE_TEST_SUITE_P(Analysis, FeedEvaluationDialogue, ::testing::ValuesIn(feed_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The worked feed's losses, as the worked session prints them.
+TEST(FeedEvaluationDialogue, WorkedFeedLosses) {
+    const SolvedDesign solved = testing::worked_solved();
+    EXPECT_EQ(loss_records(solved, 128.0F, 10.0F, true),
+              " Spillover Loss dB =   -0.324\r\n Amplitude Taper   =   -0.913\r\n");
 }
 
 // --- U-space tables --------------------------------------------------------------------
@@ -210,21 +224,16 @@ TEST(USpaceTable, SymmetricInU) {
     }
 }
 
-// The row-count rule of the pattern tables: trunc((stop - start)/step + 1.4), no rows for a
-// step of 0; the heading always.
-TEST(USpaceTable, RowCounts) {
+// The pattern tables count their rows by the table rule (see the RowCount cases) and put
+// row I at (I - 1)*step + start; the heading comes always.
+TEST(USpaceTable, RowsByTheTableRule) {
     struct Case {
         const char *answer;
         std::vector<std::string> abscissas;
     };
     const std::vector<Case> cases = {
-        {"0 5 0.5",
-         {"0.0000", "0.5000", "1.0000", "1.5000", "2.0000", "2.5000", "3.0000", "3.5000", "4.0000",
-          "4.5000", "5.0000"}},
-        {"0 1 0.55", {"0.0000", "0.5500", "1.1000"}},
         {"0 1 0.6", {"0.0000", "0.6000", "1.2000"}},
         {"5 0 -1", {"5.0000", "4.0000", "3.0000", "2.0000", "1.0000", "0.0000"}},
-        {"5 0 1", {}},
         {"0 5 0", {}},
     };
     for (const Case &c : cases) {
@@ -403,21 +412,14 @@ TEST(LossSweep, LevelZeroIsAnUntaperedFeedInEveryRow) {
     }
 }
 
-// The row-count rule of the sweep, trunc((stop - start)/step + 1.4): a last row up to
-// 0.4 step beyond stop is included.
-TEST(LossSweep, RowCounts) {
+// The sweep counts its rows by the table rule too (see the RowCount cases).
+TEST(LossSweep, RowsByTheTableRule) {
     struct Case {
         const char *answer;
         std::vector<std::string> values;
     };
     const std::vector<Case> cases = {
-        {"10 20 2", {"10.00", "12.00", "14.00", "16.00", "18.00", "20.00"}},
-        {"10 20 3", {"10.00", "13.00", "16.00", "19.00"}},
-        {"10 21 4", {"10.00", "14.00", "18.00", "22.00"}},
         {"10 16.5 10", {"10.00", "20.00"}},
-        {"10 9.7 1", {"10.00"}},
-        {"10 9.5 1", {}},
-        {"10 8 1", {}},
         {"20 10 -2", {"20.00", "18.00", "16.00", "14.00", "12.00", "10.00"}},
         {"10 20 0", {}},
     };

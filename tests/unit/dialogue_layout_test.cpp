@@ -1,123 +1,165 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "records/layout.hpp"
 
 namespace ringfocus {
 namespace {
 
-struct FCase {
-    float x;
-    int w;
-    int d;
+// One field of a layout and one value: what the record holds.
+struct FieldCase {
+    const char *layout;
+    Arg value;
     const char *expected;
 };
 
-TEST(FixedField, RendersTheDocumentedExamples) {
-    const FCase cases[] = {
-        {0.5F, 8, 3, "   0.500"},
-        {-12.34567F, 9, 4, " -12.3457"},
-        {0.0F, 12, 4, "      0.0000"},
-        {-12345.67F, 8, 2, "********"},
-        {-0.5F, 5, 3, "-.500"},
-        {-0.5F, 6, 3, "-0.500"},
-        {0.5F, 5, 3, "0.500"},
-        {0.5F, 4, 3, ".500"},
-        {-0.5F, 4, 3, "****"},
-        {-0.0F, 8, 3, "   0.000"},
-        {-0.0004F, 8, 3, "   0.000"},
-        {-0.0006F, 8, 3, "  -0.001"},
-        // Exact ties go to the even digit; 0.0625 is exact in binary.
-        {0.125F, 5, 2, " 0.12"},
-        {0.375F, 5, 2, " 0.38"},
-        {0.0625F, 8, 3, "   0.062"},
-        // Rounding adds an integer digit.
-        {9.99996F, 8, 4, " 10.0000"},
-        {9.99996F, 6, 4, "******"},
-        // The float's own digits, not a shorter decimal: 0.1f is 0.100000001490116...
-        {0.1F, 14, 10, "  0.1000000015"},
-        // A full-width number leaves no blank in front.
-        {123456.789F, 10, 3, "123456.789"},
-        {-10000.0F, 10, 3, "-10000.000"},
-        {1.0F, 4, 0, "  1."},
-    };
-    for (const FCase &c : cases)
-        EXPECT_EQ(field_F(c.x, c.w, c.d), c.expected) << c.x << " F" << c.w << "." << c.d;
+std::string value_text(const Arg &value) {
+    char text[48];
+    switch (value.kind()) {
+    case Arg::Kind::Real:
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value.real()));
+        return text;
+    case Arg::Kind::Integer:
+        return std::to_string(value.integer());
+    case Arg::Kind::Text:
+        return "'" + std::string(value.text()) + "'";
+    }
+    return {};
 }
 
-struct ECase {
-    float x;
-    int w;
-    int d;
-    int scale;
-    const char *expected;
+void PrintTo(const FieldCase &c, std::ostream *os) {
+    *os << c.layout << " of " << value_text(c.value);
+}
+
+// A test name from the layout and the value: F8.3 of -0.5 -> F8_3_of_minus0p5.
+std::string case_name(const FieldCase &c) {
+    std::string out;
+    for (const char ch : std::string(c.layout)) out += ch == '.' ? '_' : ch;
+    out += "_of_";
+    for (const char ch : value_text(c.value)) {
+        if (std::isalnum(static_cast<unsigned char>(ch)) != 0) {
+            out += ch;
+        } else if (ch == '-') {
+            out += "minus";
+        } else if (ch == '.') {
+            out += 'p';
+        } else if (ch == ' ') {
+            out += '_';
+        }
+    }
+    return out;
+}
+
+class FieldRendering : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(FieldRendering, RendersTheDocumentedExamples) {
+    const FieldCase &c = GetParam();
+    EXPECT_EQ(render(c.layout, {c.value}).lines.at(0), c.expected);
+}
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+const FieldCase fixed_cases[] = {
+    {"F8.3", 0.5F, "   0.500"},
+    {"F9.4", -12.34567F, " -12.3457"},
+    {"F12.4", 0.0F, "      0.0000"},
+    {"F8.2", -12345.67F, "********"},
+    {"F5.3", -0.5F, "-.500"},
+    {"F6.3", -0.5F, "-0.500"},
+    {"F5.3", 0.5F, "0.500"},
+    {"F4.3", 0.5F, ".500"},
+    {"F4.3", -0.5F, "****"},
+    {"F8.3", -0.0F, "   0.000"},
+    {"F8.3", -0.0004F, "   0.000"},
+    {"F8.3", -0.0006F, "  -0.001"},
+    // Exact ties go to the even digit; 0.0625 is exact in binary.
+    {"F5.2", 0.125F, " 0.12"},
+    {"F5.2", 0.375F, " 0.38"},
+    {"F8.3", 0.0625F, "   0.062"},
+    // Rounding adds an integer digit.
+    {"F8.4", 9.99996F, " 10.0000"},
+    {"F6.4", 9.99996F, "******"},
+    // The float's own digits, not a shorter decimal: 0.1f is 0.100000001490116...
+    {"F14.10", 0.1F, "  0.1000000015"},
+    // A full-width number leaves no blank in front.
+    {"F10.3", 123456.789F, "123456.789"},
+    {"F10.3", -10000.0F, "-10000.000"},
+    {"F4.0", 1.0F, "  1."},
 };
 
-TEST(ExponentField, RendersTheDocumentedExamples) {
-    const ECase cases[] = {
-        {0.0F, 13, 6, 1, " 0.000000E+00"},
-        {-0.0F, 13, 6, 1, " 0.000000E+00"},
-        {1.0e-30F, 13, 6, 1, " 1.000000E-30"},
-        {-1.0e+30F, 13, 6, 1, "-1.000000E+30"},
-        {0.1F, 13, 6, 1, " 1.000000E-01"},
-        {-1234.5F, 13, 6, 1, "-1.234500E+03"},
-        {0.1F, 18, 10, 0, "  0.1000000015E+00"},
-        {-12.34567F, 18, 10, 0, " -0.1234566975E+02"},
-        {0.0F, 18, 10, 0, "  0.0000000000E+00"},
-        {1.0009765625F, 18, 10, 0, "  0.1000976562E+01"},
-        // A carry makes a new leading digit and raises the exponent.
-        {9.9999999F, 13, 6, 1, " 1.000000E+01"},
-        {0.99999994F, 18, 6, 0, "      0.100000E+01"},
-        // The smallest and largest floats keep two exponent digits.
-        {std::numeric_limits<float>::denorm_min(), 13, 6, 1, " 1.401298E-45"},
-        {std::numeric_limits<float>::max(), 18, 10, 0, "  0.3402823466E+39"},
-        // Too narrow: asterisks; exactly wide enough: no optional zero.
-        {-1.5F, 12, 6, 1, "************"},
-        {1.5F, 15, 10, 0, ".1500000000E+01"},
-        {-1.5F, 16, 10, 0, "-.1500000000E+01"},
-        {-1.5F, 15, 10, 0, "***************"},
-    };
-    for (const ECase &c : cases)
-        EXPECT_EQ(field_E(c.x, c.w, c.d, c.scale), c.expected)
-            << c.x << " " << c.scale << "PE" << c.w << "." << c.d;
-}
+const FieldCase exponent_cases[] = {
+    {"1PE13.6", 0.0F, " 0.000000E+00"},
+    {"1PE13.6", -0.0F, " 0.000000E+00"},
+    {"1PE13.6", 1.0e-30F, " 1.000000E-30"},
+    {"1PE13.6", -1.0e+30F, "-1.000000E+30"},
+    {"1PE13.6", 0.1F, " 1.000000E-01"},
+    {"1PE13.6", -1234.5F, "-1.234500E+03"},
+    {"E18.10", 0.1F, "  0.1000000015E+00"},
+    {"E18.10", -12.34567F, " -0.1234566975E+02"},
+    {"E18.10", 0.0F, "  0.0000000000E+00"},
+    {"E18.10", 1.0009765625F, "  0.1000976562E+01"},
+    // A carry makes a new leading digit and raises the exponent.
+    {"1PE13.6", 9.9999999F, " 1.000000E+01"},
+    {"E18.6", 0.99999994F, "      0.100000E+01"},
+    // The smallest and largest floats keep two exponent digits.
+    {"1PE13.6", std::numeric_limits<float>::denorm_min(), " 1.401298E-45"},
+    {"E18.10", std::numeric_limits<float>::max(), "  0.3402823466E+39"},
+    // Too narrow: asterisks; exactly wide enough: no optional zero.
+    {"1PE12.6", -1.5F, "************"},
+    {"E15.10", 1.5F, ".1500000000E+01"},
+    {"E16.10", -1.5F, "-.1500000000E+01"},
+    {"E15.10", -1.5F, "***************"},
+};
 
-TEST(IntegerAndTextFields, RenderTheDocumentedExamples) {
-    EXPECT_EQ(field_I(7, 3), "  7");
-    EXPECT_EQ(field_I(-25, 4), " -25");
-    EXPECT_EQ(field_I(12, 1), "*");
-    EXPECT_EQ(field_I(10, 1), "*");
-    EXPECT_EQ(field_I(100, 3), "100");
-    EXPECT_EQ(field_I(-10, 3), "-10");
-    EXPECT_EQ(field_I(-100, 3), "***");
-    EXPECT_EQ(field_I(0, 4), "   0");
-    EXPECT_EQ(field_I(std::numeric_limits<std::int32_t>::min(), 11), "-2147483648");
-    EXPECT_EQ(field_A(" m ", 3), " m ");
-    EXPECT_EQ(field_A("ab", 4), "  ab");
-    EXPECT_EQ(field_A("abcdef", 3), "abc");
-}
+// Not-a-number and infinity take the longest spelling that fits.
+const FieldCase non_finite_cases[] = {
+    {"F9.3", nan, "      NaN"},
+    {"F9.3", -nan, "      NaN"},
+    {"F9.3", inf, " Infinity"},
+    {"F9.3", -inf, "-Infinity"},
+    {"F8.3", -inf, "    -Inf"},
+    {"F3.1", inf, "Inf"},
+    {"F3.1", -inf, "***"},
+    {"F2.0", nan, "**"},
+    {"1PE13.6", inf, "     Infinity"},
+    {"E18.10", nan, "               NaN"},
+};
 
-TEST(NonFiniteValues, TakeTheLongestSpellingThatFits) {
-    const float inf = std::numeric_limits<float>::infinity();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(field_F(nan, 9, 3), "      NaN");
-    EXPECT_EQ(field_F(-nan, 9, 3), "      NaN");
-    EXPECT_EQ(field_F(inf, 9, 3), " Infinity");
-    EXPECT_EQ(field_F(-inf, 9, 3), "-Infinity");
-    EXPECT_EQ(field_F(-inf, 8, 3), "    -Inf");
-    EXPECT_EQ(field_F(inf, 3, 1), "Inf");
-    EXPECT_EQ(field_F(-inf, 3, 1), "***");
-    EXPECT_EQ(field_F(nan, 2, 0), "**");
-    EXPECT_EQ(field_E(inf, 13, 6, 1), "     Infinity");
-    EXPECT_EQ(field_E(nan, 18, 10, 0), "               NaN");
-}
+const FieldCase integer_and_text_cases[] = {
+    {"I3", 7, "  7"},
+    {"I4", -25, " -25"},
+    {"I1", 12, "*"},
+    {"I1", 10, "*"},
+    {"I3", 100, "100"},
+    {"I3", -10, "-10"},
+    {"I3", -100, "***"},
+    {"I4", 0, "   0"},
+    {"I11", std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+    {"A3", " m ", " m "},
+    {"A4", "ab", "  ab"},
+    {"A3", "abcdef", "abc"},
+};
+
+const auto field_name = [](const ::testing::TestParamInfo<FieldCase> &info) {
+    return case_name(info.param);
+};
+INSTANTIATE_TEST_SUITE_P(Fixed, FieldRendering, ::testing::ValuesIn(fixed_cases), field_name);
+INSTANTIATE_TEST_SUITE_P(Exponent, FieldRendering, ::testing::ValuesIn(exponent_cases), field_name);
+INSTANTIATE_TEST_SUITE_P(NonFinite, FieldRendering, ::testing::ValuesIn(non_finite_cases),
+                         field_name);
+INSTANTIATE_TEST_SUITE_P(IntegerAndText, FieldRendering,
+                         ::testing::ValuesIn(integer_and_text_cases), field_name);
 
 // The same float rendered independently: the C library's conversion of the value
 // widened to double (exact, rounded half to even on the exact binary value), re-cut
@@ -203,45 +245,75 @@ TEST(Rendering, AgreesWithAnIndependentExactConversion) {
     }
 }
 
-TEST(Layout, ProducesRecordsInOrder) {
-    const Records r = render("/' Beamwidth level dB = ',F8.2/' Beamwidth  Spillover'", {10.0F});
-    ASSERT_EQ(r.lines.size(), 3U);
-    EXPECT_EQ(r.lines[0], "");
-    EXPECT_EQ(r.lines[1], " Beamwidth level dB =    10.00");
-    EXPECT_EQ(r.lines[2], " Beamwidth  Spillover");
-    EXPECT_FALSE(r.open);
+// A whole layout with its values: the records it makes, and whether the last one is left
+// open for an answer.
+struct LayoutCase {
+    const char *name;
+    const char *layout;
+    std::vector<Arg> values;
+    std::vector<std::string> lines;
+    bool open = false;
+};
+
+void PrintTo(const LayoutCase &c, std::ostream *os) {
+    *os << c.name << ": " << c.layout;
 }
 
-TEST(Layout, RecordEndsMakeEmptyRecords) {
-    // Two record ends in a row, and one at the end, each give an empty record.
-    const Records r = render("' a'//' b'/");
-    ASSERT_EQ(r.lines.size(), 4U);
-    EXPECT_EQ(r.lines[0], " a");
-    EXPECT_EQ(r.lines[1], "");
-    EXPECT_EQ(r.lines[2], " b");
-    EXPECT_EQ(r.lines[3], "");
+Records render_all(std::string_view layout, const std::vector<Arg> &v) {
+    switch (v.size()) {
+    case 0:
+        return render(layout);
+    case 1:
+        return render(layout, {v[0]});
+    case 2:
+        return render(layout, {v[0], v[1]});
+    default:
+        return render(layout, {v.at(0), v.at(1), v.at(2)});
+    }
 }
 
-TEST(Layout, PromptEndLeavesTheRecordOpen) {
-    const Records r = render("' Angle: ',F8.3/' Enter beamwidth, level (dB) '$", {128.022F});
-    ASSERT_EQ(r.lines.size(), 2U);
-    EXPECT_EQ(r.lines[0], " Angle:  128.022");
-    EXPECT_EQ(r.lines[1], " Enter beamwidth, level (dB) ");
-    EXPECT_TRUE(r.open);
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, ProducesTheRecords) {
+    const LayoutCase &c = GetParam();
+    const Records r = render_all(c.layout, c.values);
+    EXPECT_EQ(r.lines, c.lines);
+    EXPECT_EQ(r.open, c.open);
 }
 
-TEST(Layout, RepeatCountsScaleFactorBlanksTextAndQuotes) {
-    EXPECT_EQ(render("3I4", {11, 1, 0}).lines.at(0), "  11   1   0");
-    EXPECT_EQ(render("2E18.10", {0.0F, 0.1F}).lines.at(0), "  0.0000000000E+00  0.1000000015E+00");
-    EXPECT_EQ(render("'   value    : ',1PE13.6", {-17.4941F}).lines.at(0),
-              "   value    : -1.749410E+01");
-    // The scale factor holds for the exponent fields that follow it in the layout.
-    EXPECT_EQ(render("1P,E13.6,E13.6", {1.0F, 2.0F}).lines.at(0), " 1.000000E+00 2.000000E+00");
-    EXPECT_EQ(render("4X,1PE13.6,3X,'\"ref(zsub1)\"'", {3.0F}).lines.at(0),
-              "     3.000000E+00   \"ref(zsub1)\"");
-    EXPECT_EQ(render("F9.3,A3", {36.0F, " in"}).lines.at(0), "   36.000 in");
-    EXPECT_EQ(render("'it''s'").lines.at(0), "it's");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Records, Layout,
+    ::testing::Values(
+        LayoutCase{"records_in_order",
+                   "/' Beamwidth level dB = ',F8.2/' Beamwidth  Spillover'",
+                   {10.0F},
+                   {"", " Beamwidth level dB =    10.00", " Beamwidth  Spillover"}},
+        // Two record ends in a row, and one at the end, each give an empty record.
+        LayoutCase{"record_ends_make_empty_records", "' a'//' b'/", {}, {" a", "", " b", ""}},
+        LayoutCase{"prompt_end_leaves_the_record_open",
+                   "' Angle: ',F8.3/' Enter beamwidth, level (dB) '$",
+                   {128.022F},
+                   {" Angle:  128.022", " Enter beamwidth, level (dB) "},
+                   true},
+        LayoutCase{"repeated_integer_field", "3I4", {11, 1, 0}, {"  11   1   0"}},
+        LayoutCase{"repeated_exponent_field",
+                   "2E18.10",
+                   {0.0F, 0.1F},
+                   {"  0.0000000000E+00  0.1000000015E+00"}},
+        LayoutCase{"text_then_scaled_exponent",
+                   "'   value    : ',1PE13.6",
+                   {-17.4941F},
+                   {"   value    : -1.749410E+01"}},
+        // The scale factor holds for the exponent fields that follow it in the layout.
+        LayoutCase{
+            "scale_factor_holds", "1P,E13.6,E13.6", {1.0F, 2.0F}, {" 1.000000E+00 2.000000E+00"}},
+        LayoutCase{"blanks_around_fields",
+                   "4X,1PE13.6,3X,'\"ref(zsub1)\"'",
+                   {3.0F},
+                   {"     3.000000E+00   \"ref(zsub1)\""}},
+        LayoutCase{"fixed_then_text", "F9.3,A3", {36.0F, " in"}, {"   36.000 in"}},
+        LayoutCase{"doubled_quote", "'it''s'", {}, {"it's"}}),
+    [](const ::testing::TestParamInfo<LayoutCase> &info) { return std::string(info.param.name); });
 
 TEST(Layout, RejectsMistakesInTheProgram) {
     EXPECT_THROW(render("F8.3", {1}), std::logic_error);          // wrong kind

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
+#include "app/files.hpp"
+#include "dialogue/dialogue.hpp"
 #include "dialogue/reader.hpp"
 
 namespace ringfocus {
@@ -105,7 +109,8 @@ TEST(FreeFormRead, EndsTheRunOnAnswersOfTheWrongForm) {
         {"0*5", false, "malformed repeat count"},
         {"*5", false, "malformed repeat count"},
         {"2*x", false, "not a number: \"x\""},
-        {"1\r2", false, "not a number"},
+        {"1\r2", false, "not a number: \"1\\x0d2\""},
+        {"\x1b]0;x\x07", false, "not a number: \"\\x1b]0;x\\x07\""},
     };
     for (const Case &c : cases) {
         Script s(std::string(c.line) + "\n");
@@ -145,13 +150,100 @@ TEST(FreeFormRead, CarriageReturnBeforeTheLineFeedIsPartOfTheLineEnd) {
     EXPECT_EQ(s.reader.NYES(), 1);
 }
 
-TEST(FileNameRead, TakesSeventyCharactersWithoutTrailingBlanks) {
-    const std::string long_name(75, 'x');
-    Script s(long_name + "\nshort.lst     \n   \n a b \n");
-    EXPECT_EQ(s.reader.file_name(), std::string(70, 'x'));
-    EXPECT_EQ(s.reader.file_name(), "short.lst");
-    EXPECT_EQ(s.reader.file_name(), "");
-    EXPECT_EQ(s.reader.file_name(), " a b");
+// A file-name answer, and what the dialogue makes of it: the name, or the note before
+// it asks again (the next answer, "next.lst", is then the name).
+struct FileNameCase {
+    const char *label;
+    std::string line;
+    std::string name; // the name taken
+    std::string note; // shown on the console before the prompt comes again
+};
+
+void PrintTo(const FileNameCase &c, std::ostream *os) {
+    *os << c.label;
+}
+
+const std::string needed = "A file name is needed.\n";
+const std::string too_long = "A file name may have at most 70 characters.\n";
+const std::string control = "A file name may not contain control characters.\n";
+
+const FileNameCase file_name_cases[] = {
+    {"plain", "out.lst", "out.lst", ""},
+    {"trailing_blanks_dropped", "out.lst    ", "out.lst", ""},
+    {"leading_and_inner_blanks_kept", " a b ", " a b", ""},
+    {"carriage_return_of_the_line_end", "out.lst\r", "out.lst", ""},
+    {"seventy_characters", std::string(70, 'x'), std::string(70, 'x'), ""},
+    {"seventy_characters_then_blanks", std::string(70, 'x') + "   ", std::string(70, 'x'), ""},
+    {"utf8_within_seventy_bytes", "\xc3\xa4.lst", "\xc3\xa4.lst", ""},
+    {"empty", "", "next.lst", needed},
+    {"blanks_only", "   ", "next.lst", needed},
+    {"carriage_return_only", "\r", "next.lst", needed},
+    {"seventy_one_characters", std::string(71, 'x'), "next.lst", too_long},
+    {"utf8_beyond_seventy_bytes", std::string(69, 'x') + "\xc3\xa4", "next.lst", too_long},
+    {"long_and_with_a_tab", std::string(71, 'x') + "\t", "next.lst", too_long},
+    {"tab", "a\tb", "next.lst", control},
+    {"nul", std::string("a\0b", 3), "next.lst", control},
+    {"escape", "\x1b[1m", "next.lst", control},
+    {"unit_separator", "a\x1f", "next.lst", control},
+    {"delete", "a\x7f", "next.lst", control},
+    {"trailing_tab", "a\t", "next.lst", control},
+};
+
+class FileNameAnswer : public ::testing::TestWithParam<FileNameCase> {};
+
+TEST_P(FileNameAnswer, IsTakenOrRefusedWithItsNote) {
+    const FileNameCase &c = GetParam();
+    std::istringstream in(c.line + "\nnext.lst\n");
+    std::ostringstream out;
+    MemoryFileSystem files;
+    Dialogue dialogue(in, out, false, files);
+    EXPECT_EQ(dialogue.file_name(), c.name);
+    EXPECT_EQ(out.str(),
+              "Enter output file " + c.note + (c.note.empty() ? "" : "Enter output file "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, FileNameAnswer, ::testing::ValuesIn(file_name_cases),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+// Answer lines up to max_line_length are read whole; a longer one ends the run, and
+// the reader holds no more of it than the limit (it never reaches the console).
+TEST(LineLimit, LongestLineIsReadAndALongerOneEndsTheRun) {
+    Script s(std::string(max_line_length - 1, ' ') + "7\n" + std::string(max_line_length, 'y') +
+                 "\r\n",
+             true);
+    float a = 0;
+    s.reader.read({a});
+    EXPECT_EQ(a, 7.0F);
+    EXPECT_EQ(s.reader.NYES(), 1);
+    Script over(std::string(max_line_length, ' ') + "7\n", true);
+    try {
+        over.reader.read({a});
+        ADD_FAILURE() << "accepted";
+    } catch (const RunAbort &e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "an answer line longer than 1048576 bytes while waiting for a number");
+    }
+    EXPECT_EQ(over.out.str(), "");
+}
+
+// A console that cannot take what is written ends the run at the next flush, with the
+// system's reason.
+TEST(ConsoleWrite, FailureEndsTheRunAtTheFlush) {
+    struct Refusing final : std::streambuf {
+        int_type overflow(int_type) override {
+            errno = ENOSPC;
+            return traits_type::eof();
+        }
+    } refusing;
+    std::ostream out(&refusing);
+    Console console(out);
+    console.put(Records{{" Enter output file "}, true});
+    try {
+        console.flush();
+        ADD_FAILURE() << "no failure";
+    } catch (const RunAbort &e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write the console: No space left on device");
+    }
 }
 
 TEST(YesNo, FirstRecognisedLetterInTwentyColumnsDecides) {

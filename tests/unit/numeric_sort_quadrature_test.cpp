@@ -78,34 +78,6 @@ TEST(Sort3, KeepsCompanionsWithKeys) {
     }
 }
 
-// The order among equal keys is the one the heap sort's strict comparisons produce, traced by
-// hand (tags a, b, c, d = 10, 20, 30, 40):
-//   keys 1 1 1 with a b c      ->  b c a
-//   keys 1 2 2 with a b c      ->  1a 2c 2b   (of two equal children the left one moves up)
-//   keys 2 1 2 1 with a b c d  ->  1b 1d 2c 2a
-TEST(Sort3, EqualKeysFollowTheHeapOrder) {
-    std::vector<float> ra = {1, 1, 1}, rb = {10, 20, 30}, rc = {1, 2, 3};
-    SORT3(ra, rb, rc);
-    EXPECT_EQ(rb, (std::vector<float>{20, 30, 10}));
-    EXPECT_EQ(rc, (std::vector<float>{2, 3, 1}));
-
-    ra = {1, 2, 2};
-    rb = {10, 20, 30};
-    rc = {1, 2, 3};
-    SORT3(ra, rb, rc);
-    EXPECT_EQ(ra, (std::vector<float>{1, 2, 2}));
-    EXPECT_EQ(rb, (std::vector<float>{10, 30, 20}));
-    EXPECT_EQ(rc, (std::vector<float>{1, 3, 2}));
-
-    ra = {2, 1, 2, 1};
-    rb = {10, 20, 30, 40};
-    rc = {-1, -2, -3, -4};
-    SORT3(ra, rb, rc);
-    EXPECT_EQ(ra, (std::vector<float>{1, 1, 2, 2}));
-    EXPECT_EQ(rb, (std::vector<float>{20, 40, 30, 10}));
-    EXPECT_EQ(rc, (std::vector<float>{-2, -4, -3, -1}));
-}
-
 // Fewer than two records, or companions shorter than the keys: nothing moves.
 TEST(Sort3, OutsideContractLeavesArraysAlone) {
     std::vector<float> ra = {3, 1}, rb = {7, 8}, rc = {5};

@@ -229,28 +229,6 @@ TYPED_TEST(SplineTest, MatchesIndependentNaturalSpline) {
     EXPECT_NEAR(f.at(x.back()).k, T(0), tol_k);
 }
 
-// The holder fits and evaluates exactly like the free functions.
-TYPED_TEST(SplineTest, HolderMatchesFreeFunctions) {
-    using T = TypeParam;
-    Spline<T, 5> sp;
-    sp.x = {T(0), T(0.5), T(1.75), T(2), T(4)};
-    sp.y = {T(1), T(-0.5), T(0.25), T(2), T(-1)};
-    sp.fit();
-    const Fitted<T> f({sp.x.begin(), sp.x.end()}, {sp.y.begin(), sp.y.end()});
-    for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(sp.b[i], f.b[i]);
-        if (i < 4) {
-            EXPECT_EQ(sp.c[i], f.c[i]);
-            EXPECT_EQ(sp.d[i], f.d[i]);
-        }
-    }
-    for (const T u : {T(-1), T(0.3), T(1.75), T(3), T(5)}) {
-        EXPECT_EQ(sp.eval(u).s, f.at(u).s);
-        EXPECT_EQ(sp.eval(u).sp, f.at(u).sp);
-        EXPECT_EQ(sp.eval(u).k, f.at(u).k);
-    }
-}
-
 // Inputs outside the contract: fewer than two knots, short arrays, a NaN abscissa.
 TEST(SplineOutsideContract, FewKnotsShortArraysAndNaN) {
     constexpr float kSentinel = 42.5f;

@@ -1,5 +1,5 @@
-// Helpers of the report tool's tests: files, temporary folders, the program's own
-// listings, and running the built programs.
+// Helpers of the report tool's tests: the program's own listings, the example session,
+// and what a page of a listing must show.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,16 +16,15 @@
 #include <string_view>
 #include <system_error>
 
-#include "../e2e/program.hpp"
 #include "listing.hpp"
+#include "support/process.hpp"
 
 namespace ringfocus::report::test {
 
 namespace fs = std::filesystem;
 
-inline const fs::path sessions_dir = RINGFOCUS_SESSIONS_DIR;
+using e2e::sessions_dir;
 inline const fs::path examples_dir = RINGFOCUS_EXAMPLES_DIR;
-inline const fs::path program = RINGFOCUS_PROGRAM;
 inline const fs::path report_program = RINGFOCUS_REPORT_PROGRAM;
 
 using e2e::slurp;
@@ -41,35 +40,15 @@ inline std::string quote(const std::string &s) {
     return e2e::shell_quote(s);
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs a shell command in `dir`, standard input from `input` (or /dev/null).
-inline Outcome run_in(const fs::path &dir, const std::string &command,
-                      const std::string &input = {}) {
-    const fs::path in = dir / ".stdin", out = dir / ".stdout", err = dir / ".stderr";
-    spill(in, input);
-    const std::string line = "cd " + quote(dir.string()) + " && " + command + " < " +
-                             quote(in.string()) + " > " + quote(out.string()) + " 2> " +
-                             quote(err.string());
-    const int raw = std::system(line.c_str());
-    Outcome r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
-    fs::remove(in);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-}
+using e2e::Outcome;
+using e2e::run_in;
 
 // Runs the example session of examples/ with the program in `dir`; returns the path of
 // the listing it wrote.
 inline fs::path run_example(const fs::path &dir) {
-    const Outcome r = run_in(dir, quote(program.string()), slurp(examples_dir / "session.txt"));
-    if (r.status != 0) throw std::runtime_error("the example session failed: " + r.err);
+    const Outcome r =
+        run_in(dir, quote(e2e::program.string()), slurp(examples_dir / "session.txt"));
+    if (r.status != 0) throw std::runtime_error("the example session failed: " + r.diagnostics);
     return dir / "session.lst";
 }
 
