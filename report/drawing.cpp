@@ -126,6 +126,76 @@ std::optional<std::string> unsound(const CrossSection &s, const Design &g) {
     return std::nullopt;
 }
 
+namespace {
+
+// The window of the model a view shows and its mapping to pixels.
+struct Window {
+    double r0, r1, h0, h1; // model
+    double scale;          // pixels per length unit
+    double width, height;  // pixels
+    double x0;             // pixel of r0
+};
+
+constexpr double margin_left = 150.0;
+constexpr double margin_top = 78.0;
+constexpr double margin_bottom = 78.0; // the key and the scale bar
+
+Window fit(double r0, double r1, double h0, double h1, bool full) {
+    const double margin_right = full ? 40.0 : 20.0;
+    const double width = full ? 820.0 : 620.0;
+    const double max_height = full ? 620.0 : 520.0;
+    double scale = (width - margin_left - margin_right) / (r1 - r0);
+    if ((h1 - h0) * scale > max_height - margin_top - margin_bottom)
+        scale = (max_height - margin_top - margin_bottom) / (h1 - h0);
+    const double height = (h1 - h0) * scale + margin_top + margin_bottom;
+    const double x0 =
+        margin_left + ((width - margin_left - margin_right) - (r1 - r0) * scale) / 2.0;
+    return {r0, r1, h0, h1, scale, width, height, x0};
+}
+
+Window window(const CrossSection &s, const Design &g, View view) {
+    const double half = static_cast<double>(g.D) / 2.0;
+    double h0 = std::min({0.0, s.feed.y, s.aperture_h});
+    double h1 = std::max({0.0, s.feed.y, s.aperture_h});
+    for (const auto *points : {&s.main_reflector, &s.subreflector}) {
+        for (const Point &p : *points) {
+            h0 = std::min(h0, p.y);
+            h1 = std::max(h1, p.y);
+        }
+    }
+    const Window whole = fit(-half, half, h0, h1, true);
+    if (view == View::Whole) return whole;
+
+    const double ring = -s.focus.x;
+    const double h_sub = s.rays.front().subreflector.y;
+    const Point rim = s.subreflector.back();
+    double r1 = 1.25 * std::max(ring, static_cast<double>(g.Ds) / 2.0);
+    h0 = std::min({s.feed.y, rim.y, h_sub, s.aperture_h});
+    h1 = std::max({s.feed.y, rim.y, h_sub, s.aperture_h});
+    for (const Point &p : s.subreflector) h1 = std::max(h1, p.y);
+    const double pad = 0.2 * (h1 - h0);
+    h0 -= pad;
+    h1 += 0.5 * pad;
+    Window detail = fit(-r1, r1, h0, h1, false);
+    if (detail.scale >= whole.scale) return detail;
+    // Not larger than the whole view: keep the whole view's scale and show the window of
+    // the detail's size around the subreflector's middle.
+    const double usable_w = detail.width - margin_left - 20.0;
+    const double usable_h = 520.0 - margin_top - margin_bottom;
+    const double centre_h = (h0 + h1) / 2.0;
+    r1 = std::min(r1, usable_w / whole.scale / 2.0);
+    const double half_h = std::min((h1 - h0) / 2.0, usable_h / whole.scale / 2.0);
+    detail = fit(-r1, r1, centre_h - half_h, centre_h + half_h, false);
+    detail.scale = std::max(detail.scale, whole.scale);
+    return detail;
+}
+
+} // namespace
+
+double drawing_scale(const CrossSection &section, const Design &design, View view) {
+    return window(section, design, view).scale;
+}
+
 std::string render_drawing(const CrossSection &s, const Design &g, const DrawingLabels &labels,
                            std::string_view id, View view) {
     const bool full = view == View::Whole;
@@ -135,42 +205,11 @@ std::string render_drawing(const CrossSection &s, const Design &g, const Drawing
     const double ring = -s.focus.x;                     // radius of the focal ring
     const double h_sub = s.rays.front().subreflector.y; // the subreflector on the axis
     const Point rim = s.subreflector.back();
+    const std::string unit = labels.unit.empty() ? "" : " " + labels.unit;
 
-    // The window of the model that is shown.
-    double r0 = -half;
-    double r1 = half;
-    double h0 = std::min({0.0, s.feed.y, s.aperture_h});
-    double h1 = std::max({0.0, s.feed.y, s.aperture_h});
-    for (const auto *points : {&s.main_reflector, &s.subreflector}) {
-        for (const Point &p : *points) {
-            h0 = std::min(h0, p.y);
-            h1 = std::max(h1, p.y);
-        }
-    }
-    if (!full) {
-        r1 = 1.25 * std::max(ring, Ds / 2.0);
-        r0 = -r1;
-        h0 = std::min({s.feed.y, rim.y, h_sub, s.aperture_h});
-        h1 = std::max({s.feed.y, rim.y, h_sub, s.aperture_h});
-        for (const Point &p : s.subreflector) h1 = std::max(h1, p.y);
-        const double pad = 0.2 * (h1 - h0);
-        h0 -= pad;
-        h1 += 0.5 * pad;
-    }
-
-    // Pixels: one scale for both directions, margins for the dimensions.
-    const double margin_left = 150.0;
-    const double margin_right = full ? 40.0 : 20.0;
-    const double margin_top = 78.0;
-    const double margin_bottom = 56.0;
-    const double width = full ? 820.0 : 620.0;
-    const double max_height = full ? 620.0 : 520.0;
-    double scale = (width - margin_left - margin_right) / (r1 - r0);
-    if ((h1 - h0) * scale > max_height - margin_top - margin_bottom)
-        scale = (max_height - margin_top - margin_bottom) / (h1 - h0);
-    const double height = (h1 - h0) * scale + margin_top + margin_bottom;
-    const double x0 =
-        margin_left + ((width - margin_left - margin_right) - (r1 - r0) * scale) / 2.0;
+    const Window win = window(s, g, view);
+    const double r0 = win.r0, r1 = win.r1, h0 = win.h0, h1 = win.h1;
+    const double scale = win.scale, width = win.width, height = win.height, x0 = win.x0;
     const auto X = [&](double r) { return x0 + (r - r0) * scale; };
     const auto Y = [&](double h) { return margin_top + (h1 - h) * scale; };
     const auto P = [&](Point p) { return Point{X(p.x), Y(p.y)}; };
@@ -212,8 +251,6 @@ std::string render_drawing(const CrossSection &s, const Design &g, const Drawing
     const double ya = Y(s.aperture_h);
     out += line({X(r0) - (full ? 10.0 : 0.0), ya}, {X(r1) + (full ? 10.0 : 0.0), ya},
                 "stroke=\"#7a9cc6\" stroke-width=\"1\" stroke-dasharray=\"8 4\"");
-    out += text({X(r1) + (full ? 10.0 : -4.0), ya - 6.0}, "aperture plane",
-                "text-anchor=\"end\" fill=\"#4a6c96\" font-size=\"11\"");
     const double axis_top = full ? Y(h1) - 30.0 : corner.y;
     const double axis_bottom = full ? Y(h0) + 16.0 : far.y;
     out += line({X(0.0), axis_top}, {X(0.0), axis_bottom},
@@ -257,7 +294,6 @@ std::string render_drawing(const CrossSection &s, const Design &g, const Drawing
         out += "<circle cx=\"" + coordinate(f.x) + "\" cy=\"" + coordinate(f.y) +
                "\" r=\"4\" fill=\"#2e8b3a\"/>";
     }
-    out += text({X(ring) + 7.0, ya + 15.0}, "focal ring", "fill=\"#2e8b3a\" font-size=\"11\"");
 
     // Feed: a horn opening toward the subreflector, its phase centre on the axis.
     {
@@ -270,7 +306,6 @@ std::string render_drawing(const CrossSection &s, const Design &g, const Drawing
                "\" fill=\"#1f5fa8\"/>";
         out += "<circle cx=\"" + coordinate(c.x) + "\" cy=\"" + coordinate(c.y) +
                "\" r=\"3\" fill=\"#ffffff\" stroke=\"#1f5fa8\" stroke-width=\"1.5\"/>";
-        out += text({c.x + w + 4.0, c.y + len - 2.0}, "feed", "fill=\"#1f5fa8\" font-size=\"11\"");
     }
 
     // Axial dimensions on the left: main vertex to feed, feed to subreflector.
@@ -282,12 +317,13 @@ std::string render_drawing(const CrossSection &s, const Design &g, const Drawing
     out += extension({X(0.0) - 8.0, Y(s.feed.y)}, {xd - 6.0, Y(s.feed.y)});
     out += extension({X(0.0) - 4.0, Y(h_sub)}, {xd - 6.0, Y(h_sub)});
     out += dimension({xd, Y(s.feed.y)}, {xd, Y(h_sub)});
-    out += label((Y(s.feed.y) + Y(h_sub)) / 2.0, "feed to subreflector", labels.feed_to_sub);
+    out += label((Y(s.feed.y) + Y(h_sub)) / 2.0, "feed to subreflector", labels.feed_to_sub + unit);
     if (full) {
         const Point vertex = P({-Ds / 2.0, 0.0});
         out += extension({vertex.x - 4.0, vertex.y}, {xd - 6.0, vertex.y});
         out += dimension({xd, Y(0.0)}, {xd, Y(s.feed.y)});
-        out += label((Y(0.0) + Y(s.feed.y)) / 2.0, "main vertex to feed", labels.vertex_to_feed);
+        out += label((Y(0.0) + Y(s.feed.y)) / 2.0, "main vertex to feed",
+                     labels.vertex_to_feed + unit);
     }
 
     // Diameters above the drawing.
@@ -298,7 +334,7 @@ std::string render_drawing(const CrossSection &s, const Design &g, const Drawing
         out += extension({X(-half), Y(g.depth) - 4.0}, {X(-half), yD - 6.0});
         out += extension({X(half), Y(g.depth) - 4.0}, {X(half), yD - 6.0});
         out += dimension({X(-half), yD}, {X(half), yD});
-        out += text({X(0.0), yD - 6.0}, "D = " + labels.main_diameter,
+        out += text({X(0.0), yD - 6.0}, "D = " + labels.main_diameter + unit,
                     "text-anchor=\"middle\" font-weight=\"bold\"");
     }
     const Point rim_left = P(rim);
@@ -306,7 +342,7 @@ std::string render_drawing(const CrossSection &s, const Design &g, const Drawing
     out += extension({rim_left.x, rim_left.y - 4.0}, {rim_left.x, yDs - 6.0});
     out += extension({rim_right.x, rim_right.y - 4.0}, {rim_right.x, yDs - 6.0});
     out += dimension({rim_left.x, yDs}, {rim_right.x, yDs});
-    out += text({rim_right.x + 12.0, yDs + 4.0}, "Ds = " + labels.sub_diameter,
+    out += text({rim_right.x + 12.0, yDs + 4.0}, "Ds = " + labels.sub_diameter + unit,
                 "font-weight=\"bold\"");
 
     // Axis offset: from the focus to the subreflector's rim.
@@ -316,8 +352,32 @@ std::string render_drawing(const CrossSection &s, const Design &g, const Drawing
         out += extension({f.x, f.y - 5.0}, {f.x, y - 5.0});
         out += extension({rim_left.x, rim_left.y - 4.0}, {rim_left.x, y - 5.0});
         out += dimension({f.x, y}, {rim_left.x, y});
-        out += text({f.x - 12.0, y + 4.0}, "axis offset d = " + labels.axis_offset,
+        out += text({f.x - 12.0, y + 4.0}, "axis offset d = " + labels.axis_offset + unit,
                     "text-anchor=\"end\" font-weight=\"bold\"");
+    }
+
+    // The key of the symbols, below the drawing: no name sits on the drawing itself.
+    {
+        const double yk = height - 34.0;
+        double x = 14.0;
+        const auto entry = [&](const std::string &symbol, std::string_view name) {
+            out += symbol;
+            out += text({x + 26.0, yk + 4.0}, name, "class=\"key\" font-size=\"11\"");
+            x += 26.0 + 6.2 * static_cast<double>(name.size()) + 18.0;
+        };
+        entry(line({x, yk}, {x + 20.0, yk},
+                   "stroke=\"#7a9cc6\" stroke-width=\"1\" stroke-dasharray=\"8 4\""),
+              "aperture plane");
+        entry("<circle cx=\"" + coordinate(x + 10.0) + "\" cy=\"" + coordinate(yk) +
+                  "\" r=\"4\" fill=\"#2e8b3a\"/>",
+              "focal ring");
+        entry("<polygon points=\"" + coordinate(x + 3.0) + "," + coordinate(yk - 6.0) + " " +
+                  coordinate(x + 17.0) + "," + coordinate(yk - 6.0) + " " + coordinate(x + 13.0) +
+                  "," + coordinate(yk + 6.0) + " " + coordinate(x + 7.0) + "," +
+                  coordinate(yk + 6.0) + "\" fill=\"#1f5fa8\"/>",
+              "feed");
+        entry(line({x, yk}, {x + 20.0, yk}, "stroke=\"#c8372d\" stroke-width=\"1.6\""),
+              "edge rays");
     }
 
     // Scale bar.
@@ -326,11 +386,13 @@ std::string render_drawing(const CrossSection &s, const Design &g, const Drawing
         const Ticks t = nice_ticks(0.0, span / 5.0, 1);
         const double length = t.values.size() >= 2 ? t.values[1] - t.values[0] : span / 5.0;
         const double xb = X(r1) - length * scale;
-        const double yb = height - 18.0;
+        const double yb = height - 12.0;
         out += line({xb, yb}, {X(r1), yb}, "stroke=\"#333333\" stroke-width=\"3\"");
-        out += text({xb - 6.0, yb + 4.0},
-                    fixed(length, t.decimals) + (length == 1.0 ? " length unit" : " length units"),
-                    "text-anchor=\"end\" font-size=\"11\"");
+        out += text(
+            {xb - 6.0, yb + 4.0},
+            fixed(length, t.decimals) +
+                (!labels.unit.empty() ? unit : (length == 1.0 ? " length unit" : " length units")),
+            "text-anchor=\"end\" font-size=\"11\"");
     }
     out += "</svg>";
     return out;

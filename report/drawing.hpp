@@ -48,12 +48,17 @@ std::optional<std::string> unsound(const CrossSection &section, const Design &de
 // The dimension values to write on the drawing, as the listing prints them.
 struct DrawingLabels {
     std::string vertex_to_feed, feed_to_sub, axis_offset, main_diameter, sub_diameter;
+    std::string unit = {}; // the run's length unit once the listing names it, e.g. "in"
 };
 
 enum class View {
     Whole,  // the whole antenna
-    Detail, // the feed, the subreflector and the focal ring, enlarged
+    Detail, // the feed, the subreflector and the focal ring, enlarged (never at a smaller
+            // scale than the whole view: when they do not fit larger, a window of them)
 };
+
+// Pixels per length unit of a view, as render_drawing draws it.
+double drawing_scale(const CrossSection &section, const Design &design, View view);
 
 // The drawing as one <svg> element with class "drawing".
 std::string render_drawing(const CrossSection &section, const Design &design,

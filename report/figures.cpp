@@ -79,7 +79,30 @@ double null_position(const std::vector<Sample> &s, std::size_t i) {
     return std::clamp(x, s[i - 1].x, s[i + 1].x);
 }
 
+// The peak of the lobe i..j (a run of equal values): the vertex of the parabola through
+// its row and both neighbours when the run is one row.
+Sample lobe_peak(const std::vector<Sample> &s, std::size_t i, std::size_t j) {
+    Sample peak{(s[i].x + s[j].x) / 2.0, s[i].y};
+    if (i == j) {
+        const Parabola p = through(s[i - 1], s[i], s[i + 1]);
+        const double vertex = p.a < 0.0 ? -p.b / (2.0 * p.a) : s[i].x;
+        if (p.a < 0.0 && vertex >= s[i - 1].x && vertex <= s[i + 1].x)
+            peak = {vertex, p.c - p.b * p.b / (4.0 * p.a)};
+    }
+    return peak;
+}
+
 } // namespace
+
+PatternContent pattern_content(std::span<const double> db) {
+    bool any = false;
+    for (const double v : db) {
+        if (!std::isfinite(v)) continue;
+        any = true;
+        if (v > zero_field_db) return PatternContent::Values;
+    }
+    return any ? PatternContent::NoField : PatternContent::NoValue;
+}
 
 PatternFigures pattern_figures(std::span<const double> x, std::span<const double> db) {
     std::vector<Sample> s;
@@ -117,18 +140,18 @@ PatternFigures pattern_figures(std::span<const double> x, std::span<const double
     const auto lobe = extremum(s, nj + 1, +1);
     if (!lobe) return fig;
     const auto [li, lj] = *lobe;
-    double at = (s[li].x + s[lj].x) / 2.0;
-    double peak = s[li].y;
-    if (li == lj) {
-        const Parabola p = through(s[li - 1], s[li], s[li + 1]);
-        const double vertex = p.a < 0.0 ? -p.b / (2.0 * p.a) : s[li].x;
-        if (p.a < 0.0 && vertex >= s[li - 1].x && vertex <= s[li + 1].x) {
-            at = vertex;
-            peak = p.c - p.b * p.b / (4.0 * p.a);
-        }
+    const Sample first = lobe_peak(s, li, lj);
+    fig.sidelobe_at = first.x;
+    fig.sidelobe_db = first.y - s.front().y;
+
+    // Every later lobe; the highest is the peak sidelobe.
+    Sample highest = first;
+    for (auto next = extremum(s, lj + 1, +1); next; next = extremum(s, next->second + 1, +1)) {
+        const Sample p = lobe_peak(s, next->first, next->second);
+        if (p.y > highest.y) highest = p;
     }
-    fig.sidelobe_at = at;
-    fig.sidelobe_db = peak - s.front().y;
+    fig.peak_sidelobe_at = highest.x;
+    fig.peak_sidelobe_db = highest.y - s.front().y;
     return fig;
 }
 

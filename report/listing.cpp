@@ -1,34 +1,45 @@
 #include "listing.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <deque>
 #include <fstream>
 #include <initializer_list>
+#include <istream>
 #include <sstream>
 #include <system_error>
 #include <utility>
 
+#include "analysis/units.hpp"
+#include "records/schema.hpp"
+
 namespace ringfocus::report {
 namespace {
 
-// The fixed texts of the listing.
-constexpr std::string_view title = " Displaced axis double offset Cassegrain";
-constexpr std::string_view aperture_heading = " Aperture distribution calculations";
-constexpr std::string_view machining_title = " Subreflector dimensions";
-constexpr std::string_view machining_columns = "   Diameter   Depth   Rad. of Curvature";
-constexpr std::string_view u_space_heading = " Sin(Theta)*dia/wavel  Amplitude dB";
-constexpr std::string_view absolute_heading = " Without Diffraction Loss from Finite Subreflector";
-constexpr std::string_view angle_heading = " Pattern Angle  Amplitude dB";
-constexpr std::string_view beamwidth_sweep_title = " Beamwidth level dB = ";
-constexpr std::string_view beamwidth_sweep_columns = " Beamwidth  Spillover  Taper Loss   Total";
-constexpr std::string_view level_sweep_title = " Beamwidth = ";
-constexpr std::string_view level_sweep_columns = " Edge Taper Spillover  Taper Loss   Total";
-constexpr std::array<std::string_view, 4> unit_labels{" in", " ft", " mm", " m "};
-
-// A fixed-point field: its width and number of decimals.
-struct Fw {
-    std::size_t w;
-    std::size_t d;
+// The listing's records, each taken apart once from its layout in records/schema.hpp,
+// the layouts the program writes them through.
+struct Layouts {
+    using Records = std::vector<schema::RecordLayout>;
+    Records banner = schema::records_of(schema::banner);
+    Records not_bracketed = schema::records_of(schema::not_bracketed_warning);
+    Records not_converged = schema::records_of(schema::not_converged_warning);
+    Records rim = schema::records_of(schema::rim_warning);
+    Records dimensions = schema::records_of(schema::dimensions);
+    Records machining_heading = schema::records_of(schema::machining_heading);
+    Records machining_row = schema::records_of(schema::machining_row);
+    Records aperture_heading = schema::records_of(schema::aperture_heading);
+    Records feed_line = schema::records_of(schema::feed_line);
+    Records feed_losses = schema::records_of(schema::feed_losses);
+    Records u_space_heading = schema::records_of(schema::u_space_heading);
+    Records u_space_row = schema::records_of(schema::u_space_row);
+    Records angle_header = schema::records_of(schema::angle_pattern_header);
+    Records without_diffraction = schema::records_of(schema::without_diffraction);
+    Records angle_heading = schema::records_of(schema::angle_pattern_heading);
+    Records angle_row = schema::records_of(schema::angle_pattern_row);
+    Records beamwidth_sweep = schema::records_of(schema::beamwidth_sweep_heading);
+    Records level_sweep = schema::records_of(schema::level_sweep_heading);
+    Records sweep_row = schema::records_of(schema::sweep_row);
 };
 
 bool is_digit(char c) {
@@ -53,43 +64,41 @@ std::string quoted(std::string_view line) {
     return out + "\"";
 }
 
-// The lines of the listing and the reading position.
+// The lines of the listing, read from a stream as the parser asks for them, and the
+// reading position. Only the lines the parser looks ahead at are held; a line longer
+// than any record of the listing is refused as soon as it passes the limit, so neither
+// a huge file nor an endless one (a device, a pipe) is read further than its first
+// wrong line.
 class Cursor {
   public:
-    explicit Cursor(std::string_view text) {
-        std::size_t start = 0;
-        while (start < text.size()) {
-            const std::size_t end = text.find('\n', start);
-            if (end == std::string_view::npos) {
-                throw ParseError(lines_.size() + 1,
-                                 "the last line has no line end: the listing is cut off");
-            }
-            std::string_view line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            lines_.push_back(line);
-            start = end + 1;
+    explicit Cursor(std::istream &in) : in_(in) {}
+
+    [[nodiscard]] bool at_end() { return !fill(0); }
+    // The line `ahead` lines on, or nothing past the end. The view is valid until the
+    // cursor advances past that line.
+    [[nodiscard]] std::optional<std::string_view> peek(std::size_t ahead = 0) {
+        if (!fill(ahead)) return std::nullopt;
+        return std::string_view(held_[ahead]);
+    }
+    [[nodiscard]] std::size_t line_number() const { return pos_ + 1; }
+    void advance(std::size_t n = 1) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!held_.empty()) held_.pop_front();
+            ++pos_;
         }
     }
 
-    [[nodiscard]] bool at_end() const { return pos_ >= lines_.size(); }
-    // The line `ahead` lines on, or nothing past the end.
-    [[nodiscard]] std::optional<std::string_view> peek(std::size_t ahead = 0) const {
-        if (pos_ + ahead >= lines_.size()) return std::nullopt;
-        return lines_[pos_ + ahead];
-    }
-    [[nodiscard]] std::size_t line_number() const { return pos_ + 1; }
-    void advance(std::size_t n = 1) { pos_ += n; }
-
-    [[noreturn]] void fail(std::string_view expected) const {
-        if (at_end()) {
+    [[noreturn]] void fail(std::string_view expected) {
+        const auto line = peek();
+        if (!line) {
             throw ParseError(line_number(), "the listing ends here, but " + std::string(expected) +
                                                 " should follow: it is cut off");
         }
         throw ParseError(line_number(),
-                         "expected " + std::string(expected) + ", found " + quoted(lines_[pos_]));
+                         "expected " + std::string(expected) + ", found " + quoted(*line));
     }
 
-    bool is(std::string_view text, std::size_t ahead = 0) const {
+    bool is(std::string_view text, std::size_t ahead = 0) {
         const auto line = peek(ahead);
         return line && *line == text;
     }
@@ -100,50 +109,117 @@ class Cursor {
     }
 
   private:
-    std::vector<std::string_view> lines_;
-    std::size_t pos_ = 0;
+    // Reads lines until `ahead` lines past the position are held; false at the end.
+    bool fill(std::size_t ahead) {
+        while (held_.size() <= ahead) {
+            if (ended_) return false;
+            std::string line;
+            if (!read_line(line)) {
+                ended_ = true;
+                return false;
+            }
+            held_.push_back(std::move(line));
+        }
+        return true;
+    }
+
+    bool read_line(std::string &line) {
+        std::streambuf &buffer = *in_.rdbuf();
+        const std::size_t number = pos_ + held_.size() + 1;
+        for (;;) {
+            const auto c = buffer.sbumpc();
+            if (c == std::char_traits<char>::eof()) {
+                if (line.empty()) return false;
+                throw ParseError(number, "the last line has no line end: the listing is cut off");
+            }
+            if (c == '\n') break;
+            if (line.size() >= max_line_length + 1) { // room for the CR of CR LF
+                throw ParseError(number, "the line is longer than " +
+                                             std::to_string(max_line_length) +
+                                             " characters, and no line of a listing is");
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    }
+
+    std::istream &in_;
+    std::deque<std::string> held_; // the line at the position and those looked ahead at
+    std::size_t pos_ = 0;          // lines passed
+    bool ended_ = false;
 };
 
-// A line made of a literal, one field and a literal tail, or nothing.
-std::optional<Number> labelled(std::string_view line, std::string_view label, Fw f,
-                               std::string_view tail = {}) {
-    if (line.size() != label.size() + f.w + tail.size()) return std::nullopt;
-    if (line.substr(0, label.size()) != label) return std::nullopt;
-    if (line.substr(label.size() + f.w) != tail) return std::nullopt;
-    return parse_fixed(line.substr(label.size(), f.w), f.w, f.d);
-}
-
-// A line of fields only, or nothing.
-template <std::size_t N>
-std::optional<std::array<Number, N>> row(std::string_view line, const std::array<Fw, N> &fields) {
-    std::size_t width = 0;
-    for (const Fw &f : fields) width += f.w;
-    if (line.size() != width) return std::nullopt;
-    std::array<Number, N> out;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < N; ++i) {
-        auto n = parse_fixed(line.substr(at, fields[i].w), fields[i].w, fields[i].d);
+// The fields of a line that fits the record, as numbers (a text field keeps its text
+// and has no value), or nothing.
+std::optional<std::vector<Number>> match(std::string_view line,
+                                         const schema::RecordLayout &record) {
+    const auto fields = schema::fields_of(line, record);
+    if (!fields) return std::nullopt;
+    std::vector<Number> out;
+    out.reserve(fields->size());
+    std::size_t k = 0;
+    for (const schema::Item &item : record.items) {
+        if (item.kind == schema::Item::Kind::Text) continue;
+        const std::string_view field = (*fields)[k++];
+        if (item.kind == schema::Item::Kind::Chars) {
+            out.push_back(Number{std::string(field), std::nullopt});
+            continue;
+        }
+        auto n = parse_fixed(field, item.width, item.decimals);
         if (!n) return std::nullopt;
-        out[i] = std::move(*n);
-        at += fields[i].w;
+        out.push_back(std::move(*n));
     }
     return out;
 }
 
-Number expect_labelled(Cursor &in, std::string_view label, Fw f, std::string_view what) {
-    const auto line = in.peek();
-    if (!line) in.fail(what);
-    auto n = labelled(*line, label, f);
-    if (!n) in.fail(what);
-    in.advance();
-    return std::move(*n);
+bool fits(Cursor &in, const schema::RecordLayout &record, std::size_t ahead = 0) {
+    const auto line = in.peek(ahead);
+    return line && schema::fields_of(*line, record).has_value();
 }
 
-template <std::size_t N>
-std::vector<std::array<Number, N>> rows(Cursor &in, const std::array<Fw, N> &fields) {
-    std::vector<std::array<Number, N>> out;
+// Whether the lines from the position on fit the first `count` records of a layout.
+bool starts(Cursor &in, const Layouts::Records &records, std::size_t count) {
+    for (std::size_t k = 0; k < count && k < records.size(); ++k)
+        if (!fits(in, records[k], k)) return false;
+    return true;
+}
+
+std::vector<Number> expect(Cursor &in, const schema::RecordLayout &record, std::string_view what) {
+    const auto line = in.peek();
+    if (!line) in.fail(what);
+    auto fields = match(*line, record);
+    if (!fields) in.fail(what);
+    in.advance();
+    return std::move(*fields);
+}
+
+// A record's text in a message: without its leading blank, in quotes.
+std::string quoted_label(const schema::RecordLayout &record) {
+    std::string label = record.label();
+    if (!label.empty() && label.front() == ' ') label.erase(0, 1);
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    return "\"" + label + "\"";
+}
+
+// The columns of a row's fields, e.g. "columns 1-12 and 13-25".
+std::string columns(const schema::RecordLayout &row) {
+    std::string out = "columns ";
+    std::size_t first = 1;
+    for (std::size_t k = 0; k < row.items.size(); ++k) {
+        const std::size_t last = first + row.items[k].width - 1;
+        if (k != 0) out += k + 1 == row.items.size() ? " and " : ", ";
+        out += std::to_string(first) + "-" + std::to_string(last);
+        first = last + 1;
+    }
+    return out;
+}
+
+// The rows that follow, as long as they fit the row layout.
+std::vector<std::vector<Number>> rows(Cursor &in, const schema::RecordLayout &row) {
+    std::vector<std::vector<Number>> out;
     while (const auto line = in.peek()) {
-        auto r = row(*line, fields);
+        auto r = match(*line, row);
         if (!r) break;
         out.push_back(std::move(*r));
         in.advance();
@@ -151,196 +227,159 @@ std::vector<std::array<Number, N>> rows(Cursor &in, const std::array<Fw, N> &fie
     return out;
 }
 
-constexpr Fw F9_4{9, 4}, F9_2{9, 2}, F9_5{9, 5}, F9_3{9, 3}, F8_2{8, 2}, F8_3{8, 3};
-constexpr std::array<Fw, 3> machining_row{Fw{10, 3}, Fw{9, 3}, Fw{17, 3}};
-constexpr std::array<Fw, 2> u_space_row{Fw{16, 4}, Fw{16, 3}};
-constexpr std::array<Fw, 2> angle_row{Fw{12, 4}, Fw{13, 2}};
-constexpr std::array<Fw, 4> sweep_row{Fw{8, 2}, Fw{11, 3}, Fw{12, 3}, Fw{10, 3}};
-
-bool starts_design(const Cursor &in) {
-    return in.is("") && in.is(title, 1);
+bool starts_design(Cursor &in, const Layouts &L) {
+    return starts(in, L.banner, 2);
 }
 
-void banner(Cursor &in, DesignListing &design) {
-    in.expect("", "the empty line that opens a design");
+void banner(Cursor &in, const Layouts &L, DesignListing &design) {
+    const auto &r = L.banner;
+    expect(in, r[0], "the empty line that opens a design");
     design.line = in.line_number();
-    in.expect(title, "the design title \"" + std::string(title.substr(1)) + "\"");
-    in.expect("", "the empty line after the design title");
-    in.expect(" ", "the line holding one blank after the design title");
+    expect(in, r[1], "the design title " + quoted_label(r[1]));
+    expect(in, r[2], "the empty line after the design title");
+    expect(in, r[3], "the line holding one blank after the design title");
     Banner &b = design.banner;
-    b.focal_length = expect_labelled(in, " Main reflector focal length", F9_4,
-                                     "the main-reflector focal length");
-    b.sub_diameter =
-        expect_labelled(in, " Subreflector diameter:     ", F9_4, "the subreflector diameter");
-    b.main_diameter =
-        expect_labelled(in, " Main diameter:             ", F9_4, "the main diameter");
-    b.half_angle_deg =
-        expect_labelled(in, " Feed half subtended angle: ", F9_2, "the feed half subtended angle");
+    b.focal_length = expect(in, r[4], "the main-reflector focal length")[0];
+    b.sub_diameter = expect(in, r[5], "the subreflector diameter")[0];
+    b.main_diameter = expect(in, r[6], "the main diameter")[0];
+    b.half_angle_deg = expect(in, r[7], "the feed half subtended angle")[0];
 }
 
-void root_warning(Cursor &in, DesignListing &design) {
-    const auto line = in.peek();
-    if (!line) return;
-    if (labelled(*line, " Warning: axis offset not bracketed, d =", F9_5)) {
+void root_warning(Cursor &in, const Layouts &L, DesignListing &design) {
+    if (fits(in, L.not_bracketed[0])) {
         design.warning = RootWarning::NotBracketed;
         in.advance();
-    } else if (labelled(*line, " Warning: axis offset not converged, d =", F9_5)) {
+    } else if (fits(in, L.not_converged[0])) {
         design.warning = RootWarning::NotConverged;
         in.advance();
     }
 }
 
-void dimensions(Cursor &in, Dimensions &dims) {
-    const std::string_view what = "the dimension report";
-    dims.axis_offset = expect_labelled(in, " Axis offset d:             ", F9_5,
-                                       "the axis offset (first line of the dimension report)");
-    dims.fd = expect_labelled(in, " Effective f/D:             ", F9_5, what);
-    dims.vertex_to_feed = expect_labelled(in, " Main Vertex to feed:       ", F9_4, what);
-    dims.feed_to_sub = expect_labelled(in, " Feed to subreflect.:       ", F9_4, what);
-    dims.main_depth = expect_labelled(in, " Main reflector depth:      ", F9_4, what);
-    dims.vertex_to_top = expect_labelled(in, " Vertex to subr. Top:       ", F9_4, what);
-    dims.axis_tilt_deg = expect_labelled(in, " Axis tilt:                 ", F9_2, what);
-    dims.ellipse_2c = expect_labelled(in, " Ellipse 2*C:               ", F9_3, what);
-    dims.eccentricity = expect_labelled(in, " Eccentricity:              ", F9_5, what);
+void dimensions(Cursor &in, const Layouts &L, Dimensions &dims) {
+    const std::array<Number *, 9> order{&dims.axis_offset,   &dims.fd,         &dims.vertex_to_feed,
+                                        &dims.feed_to_sub,   &dims.main_depth, &dims.vertex_to_top,
+                                        &dims.axis_tilt_deg, &dims.ellipse_2c, &dims.eccentricity};
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        *order[k] = expect(in, L.dimensions[k],
+                           k == 0 ? "the axis offset (first line of the dimension report)"
+                                  : "the dimension report")[0];
+    }
 }
 
-MachiningTable machining(Cursor &in) {
+MachiningTable machining(Cursor &in, const Layouts &L) {
     MachiningTable table;
     in.advance(); // the empty line
     table.line = in.line_number();
     in.advance(); // the title
-    in.expect(machining_columns, "the column heading of the machining table");
-    for (auto &r : rows(in, machining_row))
+    expect(in, L.machining_heading[2], "the column heading of the machining table");
+    for (auto &r : rows(in, L.machining_row[0]))
         table.rows.push_back({std::move(r[0]), std::move(r[1]), std::move(r[2])});
     return table;
 }
 
-std::vector<PatternRow> pattern_rows(Cursor &in, const std::array<Fw, 2> &fields) {
+std::vector<PatternRow> pattern_rows(Cursor &in, const schema::RecordLayout &row) {
     std::vector<PatternRow> out;
-    for (auto &r : rows(in, fields)) out.push_back({std::move(r[0]), std::move(r[1])});
+    for (auto &r : rows(in, row)) out.push_back({std::move(r[0]), std::move(r[1])});
     return out;
 }
 
-std::optional<Number> main_diameter_with_unit(std::string_view line, std::string &unit) {
-    constexpr std::string_view label = " Main diameter:       ";
-    if (line.size() != label.size() + 9 + 3) return std::nullopt;
-    const std::string_view tail = line.substr(label.size() + 9);
-    for (const std::string_view u : unit_labels) {
-        if (tail == u) {
-            unit = std::string(u);
-            return labelled(line, label, F9_3, u);
-        }
-    }
-    return std::nullopt;
+// The first line of the directivity block: the main diameter and a known unit label.
+std::optional<std::vector<Number>> main_diameter_with_unit(std::string_view line,
+                                                           const Layouts &L) {
+    auto fields = match(line, L.angle_header[0]);
+    if (!fields) return std::nullopt;
+    const std::string &unit = (*fields)[1].text;
+    if (std::find(unit_labels.begin(), unit_labels.end(), unit) == unit_labels.end())
+        return std::nullopt;
+    return fields;
 }
 
-AnglePattern angle_pattern(Cursor &in, Number diameter, std::string unit) {
+AnglePattern angle_pattern(Cursor &in, const Layouts &L, std::vector<Number> first) {
     AnglePattern p;
     p.line = in.line_number();
-    p.main_diameter = std::move(diameter);
-    p.unit = std::move(unit);
+    p.main_diameter = std::move(first[0]);
+    p.unit = std::move(first[1].text);
     in.advance();
-    p.frequency_ghz = expect_labelled(in, " Frequency (GHz):     ", Fw{9, 4},
-                                      "the frequency line of the directivity block");
-    const auto line = in.peek();
-    if (!line) in.fail("the directivity line");
-    auto directivity =
-        labelled(*line, " Directivity:         ", F9_2, " dB without diffraction loss");
-    if (!directivity) in.fail("the directivity line");
-    p.directivity_db = std::move(*directivity);
-    in.advance();
+    p.frequency_ghz =
+        expect(in, L.angle_header[1], "the frequency line of the directivity block")[0];
+    p.directivity_db = expect(in, L.angle_header[2], "the directivity line")[0];
     // The run may stop at the angle or normalisation question that follows the block.
     if (in.at_end()) {
         p.has_table = false;
         return p;
     }
-    if (in.is("") && in.is(absolute_heading, 1)) {
+    if (starts(in, L.without_diffraction, 2)) {
         p.absolute = true;
         in.advance(2);
     }
-    in.expect("", "the empty line before the angle pattern's heading");
-    in.expect(angle_heading,
-              "the angle pattern's heading \"" + std::string(angle_heading.substr(1)) + "\"");
-    p.rows = pattern_rows(in, angle_row);
+    expect(in, L.angle_heading[0], "the empty line before the angle pattern's heading");
+    expect(in, L.angle_heading[1],
+           "the angle pattern's heading " + quoted_label(L.angle_heading[1]));
+    p.rows = pattern_rows(in, L.angle_row[0]);
     return p;
 }
 
-FeedEvaluation feed(Cursor &in, Number beamwidth, Number level) {
+FeedEvaluation feed(Cursor &in, const Layouts &L, std::vector<Number> line) {
     FeedEvaluation f;
     f.line = in.line_number();
-    f.beamwidth_deg = std::move(beamwidth);
-    f.level_db = std::move(level);
+    f.beamwidth_deg = std::move(line[0]);
+    f.level_db = std::move(line[1]);
     in.advance();
-    f.spillover_db = expect_labelled(in, " Spillover Loss dB = ", F8_3, "the spillover loss");
-    f.taper_db = expect_labelled(in, " Amplitude Taper   = ", F8_3, "the amplitude taper");
-    while (in.is(u_space_heading)) {
+    f.spillover_db = expect(in, L.feed_losses[0], "the spillover loss")[0];
+    f.taper_db = expect(in, L.feed_losses[1], "the amplitude taper")[0];
+    while (fits(in, L.u_space_heading[0])) {
         USpaceTable t;
         t.line = in.line_number();
         in.advance();
-        t.rows = pattern_rows(in, u_space_row);
+        t.rows = pattern_rows(in, L.u_space_row[0]);
         f.u_space.push_back(std::move(t));
     }
     for (;;) {
-        const auto line = in.peek();
-        if (!line) break;
-        std::string unit;
-        auto diameter = main_diameter_with_unit(*line, unit);
-        if (!diameter) break;
-        f.angle_patterns.push_back(angle_pattern(in, std::move(*diameter), std::move(unit)));
+        const auto next = in.peek();
+        if (!next) break;
+        auto first = main_diameter_with_unit(*next, L);
+        if (!first) break;
+        f.angle_patterns.push_back(angle_pattern(in, L, std::move(*first)));
         if (!f.angle_patterns.back().has_table) break;
     }
     return f;
 }
 
-// The feed line " Feed Beamwidth: " F8.2 " Level (dB): " F8.2, or nothing.
-bool feed_line(std::string_view line, Number &beamwidth, Number &level) {
-    constexpr std::string_view first = " Feed Beamwidth: ";
-    constexpr std::string_view second = " Level (dB): ";
-    if (line.size() != first.size() + 8 + second.size() + 8) return false;
-    auto b = labelled(line.substr(0, first.size() + 8), first, F8_2);
-    auto l = labelled(line.substr(first.size() + 8), second, F8_2);
-    if (!b || !l) return false;
-    beamwidth = std::move(*b);
-    level = std::move(*l);
-    return true;
-}
-
-std::optional<LossSweep> sweep(Cursor &in) {
-    if (!in.is("")) return std::nullopt;
-    const auto head = in.peek(1);
-    if (!head) return std::nullopt;
+std::optional<LossSweep> sweep(Cursor &in, const Layouts &L) {
     LossSweep s;
-    std::string_view columns;
-    if (auto level = labelled(*head, beamwidth_sweep_title, F8_2)) {
+    const Layouts::Records *heading = nullptr;
+    if (starts(in, L.beamwidth_sweep, 2)) {
         s.mode = SweepMode::Beamwidth;
-        s.fixed = std::move(*level);
-        columns = beamwidth_sweep_columns;
-    } else if (auto beamwidth = labelled(*head, level_sweep_title, F8_2)) {
+        heading = &L.beamwidth_sweep;
+    } else if (starts(in, L.level_sweep, 2)) {
         s.mode = SweepMode::Level;
-        s.fixed = std::move(*beamwidth);
-        columns = level_sweep_columns;
+        heading = &L.level_sweep;
     } else {
         return std::nullopt;
     }
     in.advance();
     s.line = in.line_number();
-    in.advance();
-    in.expect(columns, "the column heading of the loss sweep");
-    for (auto &r : rows(in, sweep_row))
+    s.fixed = expect(in, (*heading)[1], "the fixed value of the loss sweep")[0];
+    expect(in, (*heading)[2], "the column heading of the loss sweep");
+    for (auto &r : rows(in, L.sweep_row[0]))
         s.rows.push_back({std::move(r[0]), std::move(r[1]), std::move(r[2]), std::move(r[3])});
     return s;
 }
 
-DesignListing design(Cursor &in) {
+DesignListing design(Cursor &in, const Layouts &L) {
     DesignListing d;
-    banner(in, d);
-    root_warning(in, d);
-    dimensions(in, d.dimensions);
+    banner(in, L, d);
+    root_warning(in, L, d);
+    dimensions(in, L, d.dimensions);
+    if (fits(in, L.rim[0])) {
+        d.rim_beyond_focal_plane = true;
+        in.advance();
+    }
     // From here on the run may have stopped at any question.
     if (in.at_end()) return d;
-    if (in.is("") && in.is(machining_title, 1)) d.machining = machining(in);
+    if (starts(in, L.machining_heading, 2)) d.machining = machining(in, L);
     if (in.at_end()) return d;
-    if (!(in.is("") && in.is(aperture_heading, 1))) {
+    if (!starts(in, L.aperture_heading, 2)) {
         if (in.is("")) in.advance();
         in.fail(d.machining ? "a row of the machining table or the aperture heading"
                             : "the machining table or the aperture heading");
@@ -350,30 +389,31 @@ DesignListing design(Cursor &in) {
     for (;;) {
         const auto line = in.peek();
         if (!line) break;
-        Number beamwidth, level;
-        if (!feed_line(*line, beamwidth, level)) break;
-        d.feeds.push_back(feed(in, std::move(beamwidth), std::move(level)));
+        auto feed_fields = match(*line, L.feed_line[0]);
+        if (!feed_fields) break;
+        d.feeds.push_back(feed(in, L, std::move(*feed_fields)));
         if (!d.feeds.back().angle_patterns.empty() &&
             !d.feeds.back().angle_patterns.back().has_table)
             return d;
     }
-    d.sweep = sweep(in);
+    d.sweep = sweep(in, L);
     return d;
 }
 
 // What may stand where a design's reports stopped, for the error message.
-std::string expected_after(const DesignListing &d) {
+std::string expected_after(const DesignListing &d, const Layouts &L) {
     if (d.sweep) return "a row of the loss sweep, or the next design";
     if (d.feeds.empty())
-        return "a feed evaluation (\"Feed Beamwidth: ...\"), a loss sweep, or the next design";
+        return "a feed evaluation (\"" + L.feed_line[0].label().substr(1) +
+               "...\"), a loss sweep, or the next design";
     const FeedEvaluation &f = d.feeds.back();
     std::string table;
     if (!f.angle_patterns.empty()) {
-        table = "a row of the angle pattern (two numbers in columns 1-12 and 13-25), a "
-                "directivity block";
+        table = "a row of the angle pattern (two numbers in " + columns(L.angle_row[0]) +
+                "), a directivity block";
     } else if (!f.u_space.empty()) {
-        table = "a row of the U-space table (two numbers in columns 1-16 and 17-32), a U-space "
-                "heading, a directivity block";
+        table = "a row of the U-space table (two numbers in " + columns(L.u_space_row[0]) +
+                "), a U-space heading, a directivity block";
     } else {
         table = "a U-space table, a directivity block";
     }
@@ -414,22 +454,28 @@ std::optional<Number> parse_fixed(std::string_view field, std::size_t width, std
 }
 
 Listing parse_listing(std::string_view text) {
-    Cursor in(text);
+    std::istringstream stream{std::string(text)};
+    return parse_listing(stream);
+}
+
+Listing parse_listing(std::istream &stream) {
+    Cursor in(stream);
+    const Layouts L;
     Listing listing;
     while (!in.at_end()) {
-        if (!starts_design(in)) {
+        if (!starts_design(in, L)) {
             if (listing.designs.empty()) {
                 if (in.is("")) in.advance();
-                in.fail("the listing banner \"" + std::string(title.substr(1)) + "\"");
+                in.fail("the listing banner " + quoted_label(L.banner[1]));
             }
             const DesignListing &last = listing.designs.back();
             if (in.is("") && !in.at_end()) {
                 // An empty line opens every multi-line report: the line after it is wrong.
                 in.advance();
             }
-            in.fail(expected_after(last));
+            in.fail(expected_after(last, L));
         }
-        listing.designs.push_back(design(in));
+        listing.designs.push_back(design(in, L));
     }
     return listing;
 }
@@ -440,10 +486,9 @@ Listing read_listing(const std::filesystem::path &path) {
         throw std::runtime_error(path.string() + " is a folder, not a listing file");
     std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error("cannot open " + path.string());
-    std::ostringstream content;
-    content << file.rdbuf();
+    Listing listing = parse_listing(file);
     if (file.bad()) throw std::runtime_error("cannot read " + path.string());
-    return parse_listing(content.str());
+    return listing;
 }
 
 } // namespace ringfocus::report

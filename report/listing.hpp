@@ -1,7 +1,8 @@
 // The listing file of a run, read back into plain values.
 //
 // The listing's layout is fixed: every report is a known sequence of records, each a
-// literal text followed by fixed-width numeric fields. The reader accepts exactly that
+// literal text followed by fixed-width numeric fields, as records/schema.hpp defines
+// them for the program that writes them. The reader accepts exactly that
 // sequence and nothing else: a line that fits no report at its place, a report cut off
 // in the middle, or a last line without its line end is an error that names the line.
 // A listing may end wherever a run can stop (at any question of the dialogue), so the
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -105,6 +107,9 @@ struct DesignListing {
     Banner banner;
     RootWarning warning = RootWarning::None;
     Dimensions dimensions;
+    // The warning after the dimension report: the main reflector's rim lies at or beyond
+    // the paraboloid's focal plane, so the dimensions describe no buildable antenna.
+    bool rim_beyond_focal_plane = false;
     std::optional<MachiningTable> machining;
     bool aperture = false; // the aperture heading is there (the run went on past the exports)
     std::vector<FeedEvaluation> feeds;
@@ -126,10 +131,19 @@ class ParseError : public std::runtime_error {
     std::size_t line_;
 };
 
+// No record of the listing is longer than this; a longer line is refused as soon as it
+// is seen (with its CR LF line end it may be two characters longer).
+inline constexpr std::size_t max_line_length = 256;
+
 // Lines end with CR LF as the program writes them (a plain LF is accepted too).
 Listing parse_listing(std::string_view text);
 
-// Reads and parses a file; throws ParseError, or std::runtime_error when the file
+// The same, reading the stream line by line: the reader holds a line or two of it at a
+// time and stops at the first line that does not fit.
+Listing parse_listing(std::istream &stream);
+
+// Reads and parses a file (any file that can be read as a stream: a device or a pipe
+// too); throws ParseError, or std::runtime_error when the file
 // cannot be read.
 Listing read_listing(const std::filesystem::path &path);
 

@@ -6,6 +6,7 @@
 
 #include "analysis/feed.hpp"
 #include "records/layout.hpp"
+#include "svg.hpp"
 
 namespace ringfocus::report {
 namespace {
@@ -116,6 +117,68 @@ std::optional<DesignModel> model_design(const DesignListing &listing, std::strin
                                      "recomputation converges");
     }
     return m;
+}
+
+namespace {
+
+// The meridian conic of the profile at ray angle psi, in double (as the profile's twin).
+Point conic_point(const Design &g, double psi) {
+    const double e = g.e;
+    const double c2 = g.c2;
+    const double tau = g.tau;
+    const double p = ((e * e - 1.0) * c2 / (e * e)) / 2.0;
+    const double r = e * p / (1.0 - e * std::cos(psi - tau));
+    const double rim = static_cast<double>(g.Ds) / 2.0 + static_cast<double>(g.d);
+    return {rim - r * std::sin(psi), c2 * std::cos(tau) + r * std::cos(psi) + g.vf};
+}
+
+double knot_angle(const Design &g, std::size_t i) {
+    const double delta = (static_cast<double>(g.psi_o) - g.psi_i) / 200.0;
+    return (static_cast<double>(static_cast<float>(i)) * delta + pi) - g.psi_o;
+}
+
+} // namespace
+
+std::optional<double> conic_radius_of_curvature(const Design &g, const SubreflectorProfile &profile,
+                                                double u) {
+    u = std::fabs(u);
+    const auto &x = profile.twin.x;
+    std::size_t i = 0;
+    while (i + 1 < x.size() && !(std::min(x[i], x[i + 1]) <= u && u <= std::max(x[i], x[i + 1])))
+        ++i;
+    if (i + 1 >= x.size()) return std::nullopt;
+    // Bisection on the ray angle between the two knots.
+    double lo = knot_angle(g, i);
+    double hi = knot_angle(g, i + 1);
+    const bool rising = x[i + 1] > x[i];
+    for (int k = 0; k < 80; ++k) {
+        const double mid = (lo + hi) / 2.0;
+        if ((conic_point(g, mid).x < u) == rising) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    const double psi = (lo + hi) / 2.0;
+    // Central differences on the ray angle; the step balances truncation and rounding.
+    constexpr double step = 1e-4;
+    const Point a = conic_point(g, psi - step);
+    const Point b = conic_point(g, psi);
+    const Point c = conic_point(g, psi + step);
+    const double x1 = (c.x - a.x) / (2.0 * step);
+    const double z1 = (c.y - a.y) / (2.0 * step);
+    const double x2 = (c.x - 2.0 * b.x + a.x) / (step * step);
+    const double z2 = (c.y - 2.0 * b.y + a.y) / (step * step);
+    const double cross = x1 * z2 - z1 * x2;
+    if (cross == 0.0) return std::nullopt;
+    const double curvature = (x1 > 0.0 ? 1.0 : -1.0) * cross / std::pow(x1 * x1 + z1 * z1, 1.5);
+    return 1.0 / curvature;
+}
+
+bool in_spline_end_zone(const SubreflectorProfile &profile, double u) {
+    const auto &x = profile.twin.x; // from the axis outward
+    u = std::fabs(u);
+    return !(u > x[spline_end_intervals] && u < x[x.size() - 1 - spline_end_intervals]);
 }
 
 std::optional<FeedModel> model_feed(const DesignModel &model, const FeedEvaluation &feed) {

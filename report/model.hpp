@@ -36,6 +36,19 @@ struct FeedModel {
     std::vector<std::string> differences;
 };
 
+// The subreflector's meridian conic at radius |u| from the axis: its signed radius of
+// curvature (positive where it bends upward, as the machining table's), in double
+// precision from the conic itself, or std::nullopt outside the tabulated profile.
+std::optional<double> conic_radius_of_curvature(const Design &design,
+                                                const SubreflectorProfile &profile, double u);
+
+// The machining table's curvature is the second derivative of a natural cubic spline,
+// which is zero at both end knots whatever the conic does; its influence shrinks by a
+// factor of about 2 - sqrt(3) = 0.27 per knot interval, so within this many intervals of
+// an end (and beyond the ends) the table's radius is the spline's, not the conic's.
+inline constexpr std::size_t spline_end_intervals = 3;
+bool in_spline_end_zone(const SubreflectorProfile &profile, double u);
+
 // std::nullopt when the listing does not show the beamwidth or the level.
 std::optional<FeedModel> model_feed(const DesignModel &model, const FeedEvaluation &feed);
 

@@ -13,6 +13,10 @@ constexpr std::array<std::string_view, 6> colors{"#1f5fa8", "#c8372d", "#2e8b3a"
                                                  "#d9822b", "#7b4fa6", "#6b6b6b"};
 
 constexpr double char_width = 6.6; // of the 12 px labels, roughly
+constexpr double legend_left = 70.0;
+constexpr std::string_view band_fill = "#e4e4e4";
+constexpr double legend_row_height = 20.0;
+constexpr double key_row_height = 18.0;
 
 struct Range {
     double lo = std::numeric_limits<double>::infinity();
@@ -58,7 +62,35 @@ std::string dash_attribute(Dash dash) {
     return "";
 }
 
-// The runs of finite points of a series, in pixels.
+// Thins a run of pixel points to what the screen can show: of the consecutive points
+// that fall into one pixel column it keeps the first, the lowest, the highest and the
+// last, in their order, so the drawn curve keeps every peak and null of the data.
+std::vector<Point> screen_resolution(const std::vector<Point> &run) {
+    if (run.size() <= 4) return run;
+    std::vector<Point> out;
+    std::size_t i = 0;
+    while (i < run.size()) {
+        const double column = std::floor(run[i].x);
+        std::size_t j = i;
+        std::size_t low = i;
+        std::size_t high = i;
+        while (j + 1 < run.size() && std::floor(run[j + 1].x) == column) {
+            ++j;
+            if (run[j].y < run[low].y) low = j;
+            if (run[j].y > run[high].y) high = j;
+        }
+        std::array<std::size_t, 4> keep{i, std::min(low, high), std::max(low, high), j};
+        std::size_t last = run.size();
+        for (const std::size_t k : keep) {
+            if (k != last) out.push_back(run[k]);
+            last = k;
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+// The runs of finite points of a series, in pixels, at screen resolution.
 std::vector<std::vector<Point>> runs(const std::vector<Point> &points, const Scale &sx,
                                      const Scale &sy) {
     std::vector<std::vector<Point>> out(1);
@@ -70,6 +102,7 @@ std::vector<std::vector<Point>> runs(const std::vector<Point> &points, const Sca
         out.back().push_back({sx(p.x), sy(p.y)});
     }
     if (out.back().empty()) out.pop_back();
+    for (auto &run : out) run = screen_resolution(run);
     return out;
 }
 
@@ -179,18 +212,50 @@ std::string line(Point a, Point b, std::string_view attributes) {
 
 std::string render_plot(const Plot &plot) {
     const double width = plot.width;
-    const double height = plot.height;
     const bool two_axes = plot.y2.has_value();
-    std::size_t named = 0;
-    for (const Series &s : plot.series)
-        if (!s.name.empty()) ++named;
-    const bool legend = named > 1;
+
+    // The legend above the frame, in rows that fit the width.
+    struct LegendEntry {
+        const Series *series;
+        double x;
+        std::size_t row;
+    };
+    std::vector<LegendEntry> legend;
+    {
+        std::size_t named = 0;
+        for (const Series &s : plot.series)
+            if (!s.name.empty()) ++named;
+        double x = legend_left;
+        std::size_t row = 0;
+        for (const Series &s : plot.series) {
+            if (named < 2 || s.name.empty()) continue;
+            const double entry = 30.0 + char_width * static_cast<double>(s.name.size()) + 22.0;
+            if (x > legend_left && x + entry > width) {
+                x = legend_left;
+                ++row;
+            }
+            legend.push_back({&s, x, row});
+            x += entry;
+        }
+    }
+    const std::size_t legend_rows = legend.empty() ? 0 : legend.back().row + 1;
+
+    // The key below the frame: a line for every labelled marker and shaded range.
+    std::size_t keyed = 0;
+    for (const Marker &m : plot.markers)
+        if (!m.label.empty()) ++keyed;
+    for (const Band &b : plot.bands)
+        if (!b.label.empty()) ++keyed;
 
     // The frame of the data.
     const double left = 70.0;
     const double right = width - (two_axes ? 70.0 : 20.0);
-    const double top = legend ? 34.0 : 14.0;
-    const double bottom = height - 46.0;
+    const double top = 14.0 + legend_row_height * static_cast<double>(legend_rows);
+    const double bottom = top + (plot.height - 14.0 - 46.0);
+    const double key_top = bottom + 62.0; // the first line's baseline
+    const double height = keyed == 0
+                              ? bottom + 46.0
+                              : key_top + key_row_height * static_cast<double>(keyed - 1) + 10.0;
 
     Range rx, ry, ry2;
     bool anything = false;
@@ -233,10 +298,8 @@ std::string render_plot(const Plot &plot) {
         const double x1 = std::clamp(sx(std::max(b.from, b.to)), left, right);
         if (x1 <= x0) continue;
         out += "<rect x=\"" + coordinate(x0) + "\" y=\"" + coordinate(top) + "\" width=\"" +
-               coordinate(x1 - x0) + "\" height=\"" + coordinate(bottom - top) +
-               "\" fill=\"#ececec\"/>";
-        if (!b.label.empty())
-            out += text({x0 + 4.0, bottom - 6.0}, b.label, "fill=\"#555555\" font-size=\"11\"");
+               coordinate(x1 - x0) + "\" height=\"" + coordinate(bottom - top) + "\" fill=\"" +
+               std::string(band_fill) + "\"/>";
     }
 
     // Grid and ticks.
@@ -264,7 +327,7 @@ std::string render_plot(const Plot &plot) {
            "\" fill=\"none\" stroke=\"#333333\"/>";
 
     // Axis labels.
-    out += text({(left + right) / 2.0, height - 10.0}, plot.x.label,
+    out += text({(left + right) / 2.0, bottom + 36.0}, plot.x.label,
                 "text-anchor=\"middle\" font-size=\"13\"");
     const double mid = (top + bottom) / 2.0;
     out += text({16.0, mid}, plot.y.label,
@@ -303,37 +366,56 @@ std::string render_plot(const Plot &plot) {
     }
     out += "</g>";
 
-    // Markers with their labels, kept inside the frame.
+    // Markers: a numbered badge on the curve, its label in the key below the frame, so
+    // no label sits on a curve or on another label.
+    std::size_t number = 0;
+    double key_y = key_top;
     for (const Marker &m : plot.markers) {
         const Scale &vy = m.right_axis ? sy2 : sy;
+        const std::string colour(palette(m.color));
+        const std::string key_number = m.label.empty() ? "" : std::to_string(++number);
         // A marker below or above the frame sits on its edge.
         const Point p{sx(m.at.x), std::clamp(vy(m.at.y), top, bottom)};
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        if (p.x < left - 0.5 || p.x > right + 0.5) continue;
-        const std::string colour(palette(m.color));
-        out += circle(p, 4.5, "fill=\"#ffffff\" stroke=\"" + colour + "\" stroke-width=\"2\"");
-        if (m.label.empty()) continue;
-        const double label_width = char_width * static_cast<double>(m.label.size());
-        const bool to_left = p.x + 8.0 + label_width > right;
-        const bool below = p.y - 8.0 < top + 12.0;
-        const Point at{to_left ? p.x - 8.0 : p.x + 8.0, below ? p.y + 18.0 : p.y - 8.0};
-        out += text(at, m.label,
-                    std::string("fill=\"#111111\" stroke=\"#ffffff\" stroke-width=\"3\" "
-                                "paint-order=\"stroke\" text-anchor=\"") +
-                        (to_left ? "end" : "start") + "\"");
+        const bool shown =
+            std::isfinite(p.x) && std::isfinite(p.y) && p.x >= left - 0.5 && p.x <= right + 0.5;
+        if (shown) {
+            if (key_number.empty()) {
+                out +=
+                    circle(p, 4.5, "fill=\"#ffffff\" stroke=\"" + colour + "\" stroke-width=\"2\"");
+            } else {
+                out +=
+                    circle(p, 7.5, "fill=\"#ffffff\" stroke=\"" + colour + "\" stroke-width=\"2\"");
+                out += text({p.x, p.y + 3.5}, key_number,
+                            "text-anchor=\"middle\" font-size=\"10\" font-weight=\"bold\" "
+                            "fill=\"#111111\"");
+            }
+        }
+        if (key_number.empty()) continue;
+        const Point badge{left + 8.0, key_y - 4.0};
+        out += circle(badge, 7.5, "fill=\"#ffffff\" stroke=\"" + colour + "\" stroke-width=\"2\"");
+        out += text({badge.x, badge.y + 3.5}, key_number,
+                    "text-anchor=\"middle\" font-size=\"10\" font-weight=\"bold\"");
+        out += text({left + 22.0, key_y}, shown ? m.label : m.label + " (outside the plot)",
+                    "class=\"key\"");
+        key_y += key_row_height;
+    }
+    for (const Band &b : plot.bands) {
+        if (b.label.empty()) continue;
+        out += "<rect x=\"" + coordinate(left) + "\" y=\"" + coordinate(key_y - 11.0) +
+               "\" width=\"16\" height=\"12\" fill=\"" + std::string(band_fill) +
+               "\" stroke=\"#999999\"/>";
+        out += text({left + 22.0, key_y}, b.label, "class=\"key\"");
+        key_y += key_row_height;
     }
 
     // The legend, above the frame.
-    if (legend) {
-        double x = left;
-        for (const Series &s : plot.series) {
-            if (s.name.empty()) continue;
-            const std::string colour(palette(s.color));
-            out += line({x, 17.0}, {x + 24.0, 17.0},
-                        "stroke=\"" + colour + "\" stroke-width=\"2\"" + dash_attribute(s.dash));
-            out += text({x + 30.0, 21.0}, s.name, "");
-            x += 30.0 + char_width * static_cast<double>(s.name.size()) + 22.0;
-        }
+    for (const LegendEntry &e : legend) {
+        const Series &s = *e.series;
+        const std::string colour(palette(s.color));
+        const double y = 17.0 + legend_row_height * static_cast<double>(e.row);
+        out += line({e.x, y}, {e.x + 24.0, y},
+                    "stroke=\"" + colour + "\" stroke-width=\"2\"" + dash_attribute(s.dash));
+        out += text({e.x + 30.0, y + 4.0}, s.name, "");
     }
     out += "</svg>";
     return out;

@@ -77,7 +77,7 @@ void run(const PatternCommand &options, const CommandContext &context) {
         output.begin_table("rows", {"u", "amplitude_db"});
         // A fresh feed evaluation: no U-space table before this one.
         float reference_max = -5000.0F;
-        u_space_rows(solved, feed, pattern.series.series, pattern.series.count, reference_max,
+        u_space_rows(feed, solved, pattern.series.series, pattern.series.count, reference_max,
                      [&](const PatternRow &r) {
                          output.records(u_space_row_records(r));
                          row(r);

@@ -1,17 +1,26 @@
 #include "geometry/report.hpp"
 
 #include "records/layout.hpp"
+#include "records/schema.hpp"
 
 namespace ringfocus {
+namespace {
+
+// A warning's text: its listing record without the record's leading blank.
+std::string warning_text(std::string_view layout, std::initializer_list<Arg> args) {
+    return render(layout, args).lines.front().substr(1);
+}
+
+} // namespace
 
 std::optional<std::string> root_search_warning(RootSearch how, float d) {
     switch (how) {
     case RootSearch::Converged:
         return std::nullopt;
     case RootSearch::NotBracketed:
-        return "Warning: axis offset not bracketed, d =" + field_F(d, 9, 5);
+        return warning_text(schema::not_bracketed_warning, {d});
     case RootSearch::NotConverged:
-        return "Warning: axis offset not converged, d =" + field_F(d, 9, 5);
+        return warning_text(schema::not_converged_warning, {d});
     }
     return std::nullopt;
 }
@@ -25,7 +34,7 @@ std::optional<std::string> rim_warning(const Design &design) {
     // Deliberate deviation: the dimension report of such a design prints numbers for a
     // reflector that cannot exist; the record says so, and the run carries on.
     if (!rim_beyond_focal_plane(design)) return std::nullopt;
-    return "Warning: main reflector rim at or beyond its focal plane";
+    return warning_text(schema::rim_warning, {});
 }
 
 } // namespace ringfocus

@@ -97,6 +97,9 @@ TEST_P(CrossSectionOf, EdgeRaysMeetTheReflectorEdges) {
         EXPECT_NEAR(a.x * b.y - a.y * b.x, 0.0, 1e-3 * D * D) << "ray " << j;
         EXPECT_EQ(r.aperture.y, c.aperture_h);
     }
+    // The enlarged view is never drawn at a smaller scale than the whole view.
+    EXPECT_GE(drawing_scale(c, g, View::Detail), drawing_scale(c, g, View::Whole));
+
     // The aperture radii grow from the inner edge outward as the rays leave the axis.
     for (std::size_t j = 1; j < c.rays.size(); ++j)
         EXPECT_LT(c.rays[j].main_reflector.x, c.rays[j - 1].main_reflector.x);
@@ -134,6 +137,31 @@ TEST(Drawing, SvgShowsTheDimensionsAsListed) {
     const std::string whole = render_drawing(c, s.design, labels, "d1-drawing", View::Whole);
     EXPECT_NE(whole.find(">7.2920</text>"), std::string::npos);
     EXPECT_NE(whole.find(">D = 30.0000</text>"), std::string::npos);
+}
+
+// The names of the symbols sit in a key below the drawing, not on it; lengths carry the
+// run's unit once it is known.
+TEST(Drawing, SymbolsAreNamedInAKeyAndLengthsCarryTheUnit) {
+    const Solved s = solve({"", 10.0F, 30.0F, 3.0F, 0.4F});
+    const CrossSection c = cross_section(s.design, s.profile);
+    const DrawingLabels labels{"7.2920", "2.0501", "0.61683", "30.0000", "3.0000", "in"};
+    for (const View view : {View::Whole, View::Detail}) {
+        const std::string svg = render_drawing(c, s.design, labels, "d", view);
+        const auto height_at = svg.find(" height=\"") + 9;
+        const double height =
+            std::stod(svg.substr(height_at, svg.find('"', height_at) - height_at));
+        for (const char *name : {"aperture plane", "focal ring", "feed", "edge rays"}) {
+            const auto at = svg.find(std::string(">") + name + "</text>");
+            ASSERT_NE(at, std::string::npos) << name;
+            const auto tag = svg.rfind("<text", at);
+            EXPECT_NE(svg.substr(tag, at - tag).find("class=\"key\""), std::string::npos) << name;
+            const auto y = svg.find(" y=\"", tag) + 4;
+            EXPECT_GT(std::stod(svg.substr(y, svg.find('"', y) - y)), height - 40.0) << name;
+        }
+        EXPECT_NE(svg.find(">Ds = 3.0000 in</text>"), std::string::npos);
+        EXPECT_NE(svg.find(">axis offset d = 0.61683 in</text>"), std::string::npos);
+        EXPECT_NE(svg.find(" in</text>"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,50 @@ TEST(PatternFigures, FloorAtTheNull) {
     EXPECT_GE(*f.sidelobe_db, -18.0);
     EXPECT_LT(*f.sidelobe_db, -17.0);
 }
+
+// A table whose first sidelobe is not its highest: each lobe's neighbours lie
+// symmetrically about its row, so the lobe peaks exactly at the row.
+TEST(PatternFigures, PeakSidelobeIsTheHighestNotTheFirst) {
+    const std::vector<double> x{0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0};
+    const std::vector<double> db{0.0,   -2.0,  -20.0, -50.0, -40.8, -50.0,
+                                 -45.0, -31.1, -45.0, -60.0, -35.0};
+    const PatternFigures f = pattern_figures(x, db);
+    ASSERT_TRUE(f.sidelobe_db && f.peak_sidelobe_db);
+    EXPECT_NEAR(*f.sidelobe_at, 2.0, 1e-12);
+    EXPECT_NEAR(*f.sidelobe_db, -40.8, 1e-12);
+    EXPECT_NEAR(*f.peak_sidelobe_at, 3.5, 1e-12);
+    EXPECT_NEAR(*f.peak_sidelobe_db, -31.1, 1e-12);
+    // The rising last row is no lobe: nothing follows it.
+}
+
+struct ContentCase {
+    std::string name;
+    std::vector<double> db;
+    PatternContent content;
+};
+
+void PrintTo(const ContentCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class Content : public ::testing::TestWithParam<ContentCase> {};
+
+TEST_P(Content, TellsValuesFromNoneAndFromNoField) {
+    EXPECT_EQ(pattern_content(GetParam().db), GetParam().content);
+}
+
+constexpr double nan_db = std::numeric_limits<double>::quiet_NaN();
+constexpr double minus_inf = -std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    PatternFigures, Content,
+    ::testing::Values(
+        ContentCase{"Values", {0.0, -3.0, -240.0}, PatternContent::Values},
+        ContentCase{"AllNaN", {nan_db, nan_db}, PatternContent::NoValue},
+        ContentCase{"AllMinusInfinity", {minus_inf, minus_inf}, PatternContent::NoValue},
+        ContentCase{"Empty", {}, PatternContent::NoValue},
+        ContentCase{"AllAtTheFloor", {-240.0, -240.0, nan_db}, PatternContent::NoField}),
+    [](const ::testing::TestParamInfo<ContentCase> &info) { return info.param.name; });
 
 } // namespace
 } // namespace ringfocus::report::test

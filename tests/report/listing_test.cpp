@@ -2,9 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <istream>
 #include <optional>
+#include <ostream>
+#include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -169,13 +175,14 @@ TEST(Listing, WorkedSessionValues) {
     EXPECT_TRUE(normal.has_table);
     EXPECT_EQ(normal.unit, " in");
     EXPECT_FLOAT_EQ(*normal.frequency_ghz.value, 12.0F);
-    EXPECT_FLOAT_EQ(*normal.directivity_db.value, 38.35F);
+    // The directivity of the full circle, as the worked design is known to read.
+    EXPECT_FLOAT_EQ(*normal.directivity_db.value, 38.39F);
     EXPECT_EQ(normal.rows.size(), 21U);
     const AnglePattern &gain = f.angle_patterns[1];
     EXPECT_TRUE(gain.absolute);
     ASSERT_EQ(gain.rows.size(), 9U);
     EXPECT_FLOAT_EQ(*gain.rows[0].abscissa.value, -4.0F);
-    EXPECT_FLOAT_EQ(*gain.rows[4].db.value, 38.35F);
+    EXPECT_FLOAT_EQ(*gain.rows[4].db.value, 38.39F); // on the axis: the directivity
 
     ASSERT_TRUE(d.sweep.has_value());
     EXPECT_EQ(d.sweep->mode, SweepMode::Beamwidth);
@@ -219,7 +226,7 @@ TEST(Listing, RunStoppedAtAQuestion) {
 
     // Cut right after a directivity block: the run stopped at the angle question.
     const std::string worked = session_listing("analysis_worked/expected/worked.lst");
-    const std::string block_end = " Directivity:             38.35 dB without diffraction loss\r\n";
+    const std::string block_end = " dB without diffraction loss\r\n";
     const std::string cut = worked.substr(0, worked.find(block_end) + block_end.size());
     const Listing c = parse_listing(cut);
     const auto &patterns = c.designs[0].feeds[0].angle_patterns;
@@ -259,6 +266,12 @@ std::string replace_first(std::string text, const std::string &from, const std::
     return text.replace(at, from.size(), to);
 }
 
+// A label with its colon turned into a semicolon.
+std::string damaged(std::string text) {
+    text[text.find(':')] = ';';
+    return text;
+}
+
 struct Damage {
     std::string name;
     // Returns the damaged listing and the line the error must name.
@@ -289,34 +302,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Damage{"CutInsideALine",
                [](const std::string &w) {
-                   const std::size_t line = line_of(w, " Spillover Loss dB");
-                   const auto at = w.find(" Spillover Loss dB") + 10;
+                   const std::size_t line = line_of(w, label(schema::feed_losses, 0));
+                   const auto at = w.find(label(schema::feed_losses, 0)) + 10;
                    return std::make_pair(w.substr(0, at), line);
                }},
         Damage{"CutInsideTheBanner",
                [](const std::string &w) {
-                   const auto at = w.find(" Main diameter:  ");
-                   return std::make_pair(w.substr(0, at), line_of(w, " Main diameter:  "));
+                   const auto at = w.find(label(schema::banner, 6));
+                   return std::make_pair(w.substr(0, at), line_of(w, label(schema::banner, 6)));
                }},
         Damage{"CutInsideTheDimensionReport",
                [](const std::string &w) {
-                   const auto at = w.find(" Axis tilt:");
-                   return std::make_pair(w.substr(0, at), line_of(w, " Axis tilt:"));
+                   const auto at = w.find(label(schema::dimensions, 6));
+                   return std::make_pair(w.substr(0, at), line_of(w, label(schema::dimensions, 6)));
                }},
         Damage{"CutBetweenFeedLineAndLosses",
                [](const std::string &w) {
-                   const auto at = w.find(" Spillover Loss dB");
-                   return std::make_pair(w.substr(0, at), line_of(w, " Spillover Loss dB"));
+                   const auto at = w.find(label(schema::feed_losses, 0));
+                   return std::make_pair(w.substr(0, at), line_of(w, label(schema::feed_losses, 0)));
                }},
         Damage{"CutAfterAnEmptyLine",
                [](const std::string &w) {
-                   const auto at = w.find(" Beamwidth level dB");
-                   return std::make_pair(w.substr(0, at), line_of(w, " Beamwidth level dB"));
+                   const auto at = w.find(label(schema::beamwidth_sweep_heading, 1));
+                   return std::make_pair(w.substr(0, at), line_of(w, label(schema::beamwidth_sweep_heading, 1)));
                }},
         Damage{"LetterInAField",
                [](const std::string &w) {
                    return std::make_pair(replace_first(w, "   -0.324", "   -0.3x4"),
-                                         line_of(w, " Spillover Loss dB"));
+                                         line_of(w, label(schema::feed_losses, 0)));
                }},
         Damage{"RowShiftedByOneColumn",
                [](const std::string &w) {
@@ -332,24 +345,27 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Damage{"MissingAngleHeading",
                [](const std::string &w) {
-                   const std::size_t line = line_of(w, " Pattern Angle");
-                   return std::make_pair(replace_first(w, " Pattern Angle  Amplitude dB\r\n", ""),
+                   const std::size_t line = line_of(w, label(schema::angle_pattern_heading, 1));
+                   return std::make_pair(replace_first(w, label(schema::angle_pattern_heading, 1) + "\r\n", ""),
                                          line);
                }},
         Damage{"WrongLabel",
                [](const std::string &w) {
-                   return std::make_pair(replace_first(w, " Axis tilt:      ", " Axis tilt;      "),
-                                         line_of(w, " Axis tilt:"));
+                   return std::make_pair(replace_first(w, label(schema::dimensions, 6), damaged(label(schema::dimensions, 6))),
+                                         line_of(w, label(schema::dimensions, 6)));
                }},
         Damage{"UnknownUnit",
                [](const std::string &w) {
-                   return std::make_pair(replace_first(w, "30.000 in", "30.000 yd"),
-                                         line_of(w, " Main diameter:          30.000 in"));
+                   const std::string line =
+                       render(schema::angle_pattern_header, {30.0F, " in", 12.0F, 0.0F}).lines[0];
+                   return std::make_pair(replace_first(w, line, line.substr(0, line.size() - 3) +
+                                                                    " yd"),
+                                         line_of(w, line));
                }},
         Damage{"ForeignLineBetweenReports",
                [](const std::string &w) {
-                   return std::make_pair(replace_first(w, " Sin(Theta)", "remark\r\n Sin(Theta)"),
-                                         line_of(w, " Sin(Theta)"));
+                   return std::make_pair(replace_first(w, label(schema::u_space_heading, 0), "remark\r\n" + label(schema::u_space_heading, 0)),
+                                         line_of(w, label(schema::u_space_heading, 0)));
                }},
         Damage{"TrailingEmptyLine",
                [](const std::string &w) {
@@ -363,6 +379,111 @@ INSTANTIATE_TEST_SUITE_P(
                                          std::size_t{1});
                }}),
     [](const ::testing::TestParamInfo<Damage> &info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------
+// The rim warning after the dimension report
+// ---------------------------------------------------------------------------------------
+
+const std::string rim_warning = label(schema::rim_warning, 0);
+
+// The worked listing with the rim warning after its dimension report.
+std::string with_rim_warning(const std::string &listing) {
+    const auto eccentricity = listing.find(label(schema::dimensions, 8));
+    const auto end = listing.find('\n', eccentricity) + 1;
+    return listing.substr(0, end) + rim_warning + "\r\n" + listing.substr(end);
+}
+
+TEST(Listing, RimWarningIsReadAfterTheDimensions) {
+    const std::string worked = session_listing("analysis_worked/expected/worked.lst");
+    const Listing plain = parse_listing(worked);
+    const Listing warned = parse_listing(with_rim_warning(worked));
+    ASSERT_EQ(warned.designs.size(), 1U);
+    EXPECT_FALSE(plain.designs[0].rim_beyond_focal_plane);
+    EXPECT_TRUE(warned.designs[0].rim_beyond_focal_plane);
+    // Everything after it is read as before.
+    EXPECT_EQ(warned.designs[0].feeds.size(), plain.designs[0].feeds.size());
+    EXPECT_TRUE(warned.designs[0].sweep.has_value());
+    // Elsewhere the record does not belong.
+    const std::string misplaced = replace_first(worked, label(schema::aperture_heading, 1),
+                                                std::string(rim_warning.substr(0)) +
+                                                    "\r\n Aperture distribution calculations");
+    EXPECT_THROW(parse_listing(misplaced), ParseError);
+}
+
+// ---------------------------------------------------------------------------------------
+// Bounded reading: the reader stops at the first line that cannot belong.
+// ---------------------------------------------------------------------------------------
+
+// An endless stream of one character, counting what is read.
+class Endless : public std::streambuf {
+  public:
+    explicit Endless(char c) { buffer_.fill(c); }
+    [[nodiscard]] std::size_t delivered() const { return delivered_; }
+
+  protected:
+    int_type underflow() override {
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
+        delivered_ += buffer_.size();
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+  private:
+    std::array<char, 4096> buffer_{};
+    std::size_t delivered_ = 0;
+};
+
+struct EndlessCase {
+    std::string name;
+    char fill;
+    std::size_t line;
+    std::string says;
+};
+
+void PrintTo(const EndlessCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class EndlessListing : public ::testing::TestWithParam<EndlessCase> {};
+
+TEST_P(EndlessListing, IsRefusedAtOnce) {
+    Endless source(GetParam().fill);
+    std::istream in(&source);
+    try {
+        parse_listing(in);
+        FAIL() << "accepted";
+    } catch (const ParseError &e) {
+        EXPECT_EQ(e.line(), GetParam().line) << e.what();
+        EXPECT_NE(std::string(e.what()).find(GetParam().says), std::string::npos) << e.what();
+    }
+    EXPECT_LE(source.delivered(), 2U * 4096U) << "read no further than it had to";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listing, EndlessListing,
+    ::testing::Values(EndlessCase{"Zeros", '\0', 1, "longer than 256 characters"},
+                      EndlessCase{"EmptyLines", '\n', 2, "expected the listing banner"},
+                      EndlessCase{"Blanks", ' ', 1, "longer than 256 characters"}),
+    [](const ::testing::TestParamInfo<EndlessCase> &info) { return info.param.name; });
+
+TEST(Listing, LongestRecordFitsTheLineLimit) {
+    // The longest line of the program's listings, with its CR, is well inside the limit;
+    // one character past the limit is refused.
+    std::size_t longest = 0;
+    for (const auto &entry : fs::recursive_directory_iterator(sessions_dir)) {
+        if (entry.path().extension() != ".lst") continue;
+        std::istringstream in(slurp(entry.path()));
+        for (std::string line; std::getline(in, line);) longest = std::max(longest, line.size());
+    }
+    EXPECT_LT(longest, max_line_length / 2);
+    const std::string worked = session_listing("analysis_worked/expected/worked.lst");
+    const std::string long_line = std::string(max_line_length + 2, 'x');
+    try {
+        parse_listing(worked + long_line + "\r\n");
+        FAIL() << "accepted";
+    } catch (const ParseError &e) {
+        EXPECT_NE(std::string(e.what()).find("longer than"), std::string::npos) << e.what();
+    }
+}
 
 } // namespace
 } // namespace ringfocus::report::test

@@ -1,6 +1,8 @@
 // The plot module: round ticks, legend, gaps, markers, escaping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -115,6 +117,104 @@ TEST(Svg, MarkersAndBandsAreLabelled) {
     EXPECT_NE(svg.find(">-3 dB &lt;here&gt;</text>"), std::string::npos);
     EXPECT_NE(svg.find(">below the frame</text>"), std::string::npos);
     EXPECT_NE(svg.find(">dark</text>"), std::string::npos);
+}
+
+// The y of every <text class="key"> element and the bottom of the data frame.
+std::vector<double> key_rows(const std::string &svg) {
+    std::vector<double> ys;
+    for (auto at = svg.find("class=\"key\""); at != std::string::npos;
+         at = svg.find("class=\"key\"", at + 1)) {
+        const auto tag = svg.rfind("<text", at);
+        const auto y = svg.find(" y=\"", tag) + 4;
+        ys.push_back(std::stod(svg.substr(y, svg.find('"', y) - y)));
+    }
+    return ys;
+}
+
+TEST(Svg, MarkerLabelsSitInAKeyBelowTheFrame) {
+    Plot p = one_curve();
+    // Three markers at nearly one point: labelled in place they would overlap.
+    p.markers.push_back({{1.0, -3.0}, "half-power points", 1, false});
+    p.markers.push_back({{1.01, -3.1}, "first null", 2, false});
+    p.markers.push_back({{1.02, -3.2}, "first sidelobe", 3, false});
+    p.markers.push_back({{1.0, -3.0}, "", 1, false}); // unlabelled: no key line
+    p.bands.push_back({0.0, 0.5, "shaded"});
+    const std::string svg = render_plot(p);
+    const std::vector<double> ys = key_rows(svg);
+    ASSERT_EQ(ys.size(), 4U);
+    // The frame is the rect with stroke #333333; its bottom edge is y + height.
+    const auto frame = svg.find("fill=\"none\" stroke=\"#333333\"");
+    const auto tag = svg.rfind("<rect", frame);
+    const auto number = [&](const std::string &attribute) {
+        const auto at = svg.find(" " + attribute + "=\"", tag) + attribute.size() + 3;
+        return std::stod(svg.substr(at, svg.find('"', at) - at));
+    };
+    const double bottom = number("y") + number("height");
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        EXPECT_GT(ys[i], bottom + 30.0) << "below the tick labels and the axis label";
+        if (i > 0) {
+            EXPECT_GE(ys[i] - ys[i - 1], 14.0) << "one line each";
+        }
+    }
+}
+
+// A long table keeps its extremes at screen resolution: 100000 rows of a smooth curve
+// with one deep, one-row null and one one-row spike.
+TEST(Svg, ScreenResolutionKeepsEveryColumnsExtremes) {
+    Plot p;
+    p.id = "long";
+    p.x.label = "x";
+    p.y.label = "y";
+    p.y.min = -100.0;
+    p.y.max = 20.0; // round ends: the frame runs from -100 to 20
+    Series s{"", {}, 0, Dash::Solid, false, false};
+    constexpr std::size_t rows = 100000;
+    for (std::size_t i = 0; i < rows; ++i) {
+        double y = -20.0 + 5.0 * std::sin(static_cast<double>(i) * 1e-4);
+        if (i == 31415) y = -100.0;
+        if (i == 77777) y = 20.0;
+        s.points.push_back({static_cast<double>(i), y});
+    }
+    p.series.push_back(std::move(s));
+    const std::string svg = render_plot(p);
+    const auto from = svg.find("<polyline");
+    ASSERT_NE(from, std::string::npos);
+    const std::string points = svg.substr(from, svg.find("/>", from) - from);
+    const std::size_t count =
+        static_cast<std::size_t>(std::count(points.begin(), points.end(), ','));
+    EXPECT_LE(count, 4U * static_cast<std::size_t>(p.width)) << "at most four points a column";
+    // The null and the spike reach the frame's bottom and top edges.
+    const auto frame = svg.find("fill=\"none\" stroke=\"#333333\"");
+    const auto tag = svg.rfind("<rect", frame);
+    const auto attribute = [&](const std::string &name) {
+        const auto at = svg.find(" " + name + "=\"", tag) + name.size() + 3;
+        return svg.substr(at, svg.find('"', at) - at);
+    };
+    const double top = std::stod(attribute("y"));
+    const double bottom = top + std::stod(attribute("height"));
+    EXPECT_NE(points.find("," + coordinate(top)), std::string::npos);
+    EXPECT_NE(points.find("," + coordinate(bottom)), std::string::npos);
+}
+
+TEST(Svg, LegendWrapsToTheWidth) {
+    Plot p = one_curve();
+    p.series.front().name = "a curve with a long name number zero";
+    for (int k = 1; k < 8; ++k)
+        p.series.push_back({"a curve with a long name number " + std::to_string(k),
+                            {{0, -1.0 * k}, {2, -2.0 * k}},
+                            static_cast<std::size_t>(k),
+                            Dash::Solid,
+                            false,
+                            false});
+    const std::string svg = render_plot(p);
+    // Every legend text ends inside the plot's width.
+    for (auto at = svg.find(">a curve with"); at != std::string::npos;
+         at = svg.find(">a curve with", at + 1)) {
+        const auto tag = svg.rfind("<text", at);
+        const auto x = svg.find(" x=\"", tag) + 4;
+        const double left = std::stod(svg.substr(x, svg.find('"', x) - x));
+        EXPECT_LE(left + 6.6 * 36.0, p.width + 1.0);
+    }
 }
 
 TEST(Svg, SecondAxisHasItsOwnTicks) {

@@ -12,11 +12,17 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "listing.hpp"
+#include "figures.hpp"
+#include "records/layout.hpp"
+#include "records/schema.hpp"
 #include "support/process.hpp"
 
 namespace ringfocus::report::test {
@@ -40,6 +46,17 @@ inline std::string quote(const std::string &s) {
     return e2e::shell_quote(s);
 }
 
+// The label (the text before the first field) of a record of one of the listing's
+// layouts: tests find and alter records through the schema, never by retyping them.
+inline std::string label(std::string_view layout, std::size_t record) {
+    return schema::records_of(layout).at(record).label();
+}
+
+// One record written through a layout, with its CR LF.
+inline std::string record(std::string_view layout, std::initializer_list<Arg> args) {
+    return render(layout, args).lines.at(0) + "\r\n";
+}
+
 using e2e::Outcome;
 using e2e::run_in;
 
@@ -52,19 +69,30 @@ inline fs::path run_example(const fs::path &dir) {
     return dir / "session.lst";
 }
 
-// The plots a page shows for a listing: every machining table, feed evaluation (its
-// aperture amplitude), U-space table, angle pattern and loss sweep that has rows.
+inline bool has_values(const std::vector<PatternRow> &rows) {
+    std::vector<double> db;
+    for (const PatternRow &r : rows) db.push_back(r.db.value ? *r.db.value : NAN);
+    return pattern_content(db) == PatternContent::Values;
+}
+
+// The plots a page shows for a listing: every machining table, feed evaluation of a
+// design with a valid aperture mapping (Ds < D: its aperture amplitude), U-space table
+// and angle pattern with a value above the floor, loss sweep that has rows, and the
+// aperture amplitudes of a design's feeds overlaid when it has two or more.
 inline std::size_t expected_plots(const Listing &listing) {
     std::size_t n = 0;
     for (const DesignListing &d : listing.designs) {
+        const bool mapping = d.banner.main_diameter.value && d.banner.sub_diameter.value &&
+                             *d.banner.sub_diameter.value < *d.banner.main_diameter.value;
         if (d.machining && !d.machining->rows.empty()) ++n;
         for (const FeedEvaluation &f : d.feeds) {
-            ++n;
+            if (mapping) ++n;
             for (const USpaceTable &t : f.u_space)
-                if (!t.rows.empty()) ++n;
+                if (has_values(t.rows)) ++n;
             for (const AnglePattern &p : f.angle_patterns)
-                if (!p.rows.empty()) ++n;
+                if (has_values(p.rows)) ++n;
         }
+        if (mapping && d.feeds.size() >= 2) ++n;
         if (d.sweep && !d.sweep->rows.empty()) ++n;
     }
     return n;

@@ -1,0 +1,117 @@
+// The listing file's records, each layout defined once: the program writes its reports
+// through these layouts (records/reports.cpp) and the report tool reads the listing back
+// through the same ones, so a label, a field width or a heading cannot differ between
+// writer and reader.
+//
+// Each constant is a layout in the notation of records/layout.hpp. A leading "/" is the
+// empty record before a report; "//" inside a layout writes an empty record. The
+// listing's records use only literal text, Fw.d fields and one A3 field (the length
+// unit's label, one of analysis/units.hpp's unit_labels).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ringfocus::schema {
+
+// The banner that opens a design: F, Ds, D and the feed half subtended angle (degrees).
+inline constexpr std::string_view banner = "/' Displaced axis double offset Cassegrain'//' '"
+                                           "/' Main reflector focal length',F9.4"
+                                           "/' Subreflector diameter:     ',F9.4"
+                                           "/' Main diameter:             ',F9.4"
+                                           "/' Feed half subtended angle: ',F9.2";
+
+// The warnings of a design, written as one record each (the warning text after one
+// blank): the root search's before the dimension report, the rim's after it.
+inline constexpr std::string_view not_bracketed_warning =
+    "' Warning: axis offset not bracketed, d =',F9.5";
+inline constexpr std::string_view not_converged_warning =
+    "' Warning: axis offset not converged, d =',F9.5";
+inline constexpr std::string_view rim_warning =
+    "' Warning: main reflector rim at or beyond its focal plane'";
+
+// d, f/D, main vertex to feed, feed to subreflector, main depth, vertex to the
+// subreflector's top, axis tilt (degrees), ellipse 2c, eccentricity.
+inline constexpr std::string_view dimensions = "' Axis offset d:             ',F9.5"
+                                               "/' Effective f/D:             ',F9.5"
+                                               "/' Main Vertex to feed:       ',F9.4"
+                                               "/' Feed to subreflect.:       ',F9.4"
+                                               "/' Main reflector depth:      ',F9.4"
+                                               "/' Vertex to subr. Top:       ',F9.4"
+                                               "/' Axis tilt:                 ',F9.2"
+                                               "/' Ellipse 2*C:               ',F9.3"
+                                               "/' Eccentricity:              ',F9.5";
+
+inline constexpr std::string_view machining_heading =
+    "/' Subreflector dimensions'/'   Diameter   Depth   Rad. of Curvature'";
+// Diameter, depth, radius of curvature.
+inline constexpr std::string_view machining_row = "F10.3,F9.3,F17.3";
+
+inline constexpr std::string_view aperture_heading = "/' Aperture distribution calculations'";
+
+// Beamwidth (degrees) and level (dB) as typed; the listing file only.
+inline constexpr std::string_view feed_line = "' Feed Beamwidth: ',F8.2,' Level (dB): ',F8.2";
+inline constexpr std::string_view feed_losses =
+    "' Spillover Loss dB = ',F8.3/' Amplitude Taper   = ',F8.3";
+
+inline constexpr std::string_view u_space_heading = "' Sin(Theta)*dia/wavel  Amplitude dB'";
+// U and the amplitude in dB.
+inline constexpr std::string_view u_space_row = "F16.4,F16.3";
+
+// Main diameter with its unit label, frequency (GHz), directivity (dB).
+inline constexpr std::string_view angle_pattern_header =
+    "' Main diameter:       ',F9.3,A3"
+    "/' Frequency (GHz):     ',F9.4"
+    "/' Directivity:         ',F9.2,' dB without diffraction loss'";
+// Before a pattern with the directivity added (not normalised).
+inline constexpr std::string_view without_diffraction =
+    "/' Without Diffraction Loss from Finite Subreflector'";
+inline constexpr std::string_view angle_pattern_heading = "/' Pattern Angle  Amplitude dB'";
+// Angle (degrees) and the amplitude or gain in dB.
+inline constexpr std::string_view angle_pattern_row = "F12.4,F13.2";
+
+// The fixed level (beamwidth sweep) or beamwidth (level sweep), then the column heading.
+inline constexpr std::string_view beamwidth_sweep_heading =
+    "/' Beamwidth level dB = ',F8.2/' Beamwidth  Spillover  Taper Loss   Total'";
+inline constexpr std::string_view level_sweep_heading =
+    "/' Beamwidth = ',F8.2/' Edge Taper Spillover  Taper Loss   Total'";
+// The varied value, spillover, taper and total (dB).
+inline constexpr std::string_view sweep_row = "F8.2,F11.3,F12.3,F10.3";
+
+// ---------------------------------------------------------------------------------------
+// A layout taken apart into its records, for reading them back.
+// ---------------------------------------------------------------------------------------
+
+// One item of a record: literal text, or a field of `width` columns (Fw.d with
+// `decimals`, or Aw text).
+struct Item {
+    enum class Kind { Text, Real, Chars };
+    Kind kind = Kind::Text;
+    std::string text;         // Text
+    std::size_t width = 0;    // Real, Chars
+    std::size_t decimals = 0; // Real
+};
+
+// One record: its items in order (none for an empty record).
+struct RecordLayout {
+    std::vector<Item> items;
+    // The record's width: every record of the listing has a fixed one.
+    [[nodiscard]] std::size_t width() const;
+    // The literal text a record without fields is; the text before its first field
+    // otherwise (its label).
+    [[nodiscard]] std::string label() const;
+};
+
+// The records of a layout in order. Throws std::logic_error for items the listing's
+// layouts do not use (a mistake in the program).
+std::vector<RecordLayout> records_of(std::string_view layout);
+
+// The text of each field of a line written through `record`, or std::nullopt when the
+// line does not fit the record: its literal texts in place and its width exact.
+std::optional<std::vector<std::string_view>> fields_of(std::string_view line,
+                                                       const RecordLayout &record);
+
+} // namespace ringfocus::schema
