@@ -7,6 +7,16 @@
 #include "analysis/units.hpp"
 
 namespace ringfocus {
+namespace {
+
+// Abscissas given one by one, read as a Series is: each table's loop is written once, over
+// either kind of abscissas.
+struct Values {
+    std::span<const float> values;
+    [[nodiscard]] float at(std::int32_t i) const { return values[static_cast<std::size_t>(i)]; }
+};
+
+} // namespace
 
 void machining_rows(const SolvedDesign &solved, const Series &diameters, std::int32_t count,
                     const RowSink<MachiningRow> &sink) {
@@ -29,11 +39,14 @@ void machining_rows(const SolvedDesign &solved, const Series &diameters, std::in
     }
 }
 
+namespace {
+
 // The reference maximum covers every table since the last feed evaluation, this one
 // included, so all values are computed before the first row is given; they are kept in a
 // vector of the table's length.
-void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, const Series &u,
-                  std::int32_t count, float &reference_max, const RowSink<PatternRow> &sink) {
+template <class Abscissas>
+void u_space_rows_over(const FeedEvaluation &feed, const SolvedDesign &solved, const Abscissas &u,
+                       std::int32_t count, float &reference_max, const RowSink<PatternRow> &sink) {
     const PatternRadii radii = pattern_radii(solved.aperture);
     std::vector<float> values(static_cast<std::size_t>(count > 0 ? count : 0));
     for (std::int32_t i = 0; i < count; ++i) {
@@ -50,6 +63,19 @@ void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, const 
     }
 }
 
+} // namespace
+
+void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, const Series &u,
+                  std::int32_t count, float &reference_max, const RowSink<PatternRow> &sink) {
+    u_space_rows_over(feed, solved, u, count, reference_max, sink);
+}
+
+void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, std::span<const float> u,
+                  float &reference_max, const RowSink<PatternRow> &sink) {
+    u_space_rows_over(feed, solved, Values{u}, static_cast<std::int32_t>(u.size()), reference_max,
+                      sink);
+}
+
 AnglePatternHeader angle_pattern_header(const SolvedDesign &solved, const FeedEvaluation &feed,
                                         float frequency_ghz, std::int32_t unit_code) {
     AnglePatternHeader header;
@@ -59,9 +85,12 @@ AnglePatternHeader angle_pattern_header(const SolvedDesign &solved, const FeedEv
     return header;
 }
 
-void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
-                        const AnglePatternHeader &header, const Series &angles, std::int32_t count,
-                        bool normalized, const RowSink<PatternRow> &sink) {
+namespace {
+
+template <class Abscissas>
+void angle_pattern_rows_over(const SolvedDesign &solved, const FeedEvaluation &feed,
+                             const AnglePatternHeader &header, const Abscissas &angles,
+                             std::int32_t count, bool normalized, const RowSink<PatternRow> &sink) {
     const PatternRadii radii = pattern_radii(solved.aperture);
     const float on_axis = on_axis_integral(radii, feed.amplitude);
     const float reciprocal = 1.0F / on_axis;
@@ -77,8 +106,26 @@ void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
     }
 }
 
-void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed, const Series &values,
-                std::int32_t count, const RowSink<SweepRow> &sink) {
+} // namespace
+
+void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
+                        const AnglePatternHeader &header, const Series &angles, std::int32_t count,
+                        bool normalized, const RowSink<PatternRow> &sink) {
+    angle_pattern_rows_over(solved, feed, header, angles, count, normalized, sink);
+}
+
+void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
+                        const AnglePatternHeader &header, std::span<const float> angles,
+                        bool normalized, const RowSink<PatternRow> &sink) {
+    angle_pattern_rows_over(solved, feed, header, Values{angles},
+                            static_cast<std::int32_t>(angles.size()), normalized, sink);
+}
+
+namespace {
+
+template <class Abscissas>
+void sweep_rows_over(const SolvedDesign &solved, SweepMode mode, float fixed,
+                     const Abscissas &values, std::int32_t count, const RowSink<SweepRow> &sink) {
     const bool vary_beamwidth = mode == SweepMode::Beamwidth;
     for (std::int32_t i = 0; i < count; ++i) {
         const float v = values.at(i);
@@ -88,6 +135,19 @@ void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed, const S
         const float total = feed.spillover + feed.taper;
         sink(SweepRow{beamwidth, level, feed.spillover, feed.taper, total});
     }
+}
+
+} // namespace
+
+void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed, const Series &values,
+                std::int32_t count, const RowSink<SweepRow> &sink) {
+    sweep_rows_over(solved, mode, fixed, values, count, sink);
+}
+
+void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed,
+                std::span<const float> values, const RowSink<SweepRow> &sink) {
+    sweep_rows_over(solved, mode, fixed, Values{values}, static_cast<std::int32_t>(values.size()),
+                    sink);
 }
 
 } // namespace ringfocus

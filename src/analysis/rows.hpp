@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "analysis/feed.hpp"
 #include "analysis/series.hpp"
@@ -65,5 +66,16 @@ struct SweepRow {
 // A beamwidth of 0 is not refused here: its row holds the non-finite losses it produces.
 void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed, const Series &values,
                 std::int32_t count, const RowSink<SweepRow> &sink);
+
+// The same tables over abscissas given one by one, for callers that hold them in an array
+// (any values, in any order): row i's abscissa is values[i], and the table has
+// values.size() rows.
+void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, std::span<const float> u,
+                  float &reference_max, const RowSink<PatternRow> &sink);
+void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
+                        const AnglePatternHeader &header, std::span<const float> angles,
+                        bool normalized, const RowSink<PatternRow> &sink);
+void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed,
+                std::span<const float> values, const RowSink<SweepRow> &sink);
 
 } // namespace ringfocus
