@@ -6,6 +6,7 @@
 #include <cmath>
 #include <thread>
 
+#include "physics/bessel.hpp"
 #include "physics/constants.hpp"
 
 namespace ringfocus::physics {
@@ -22,22 +23,6 @@ constexpr double near_field_node_margin = 24.0;
 
 // Spacing of the feed-power quadrature panels, degrees.
 constexpr double feed_power_panel_deg = 0.5;
-
-// J2 from J0 and J1 by the recurrence, and by its series where the recurrence cancels.
-constexpr double bessel_series_limit = 1e-3;
-
-struct Bessel012 {
-    double j0, j1, j2;
-};
-
-// J0 and J1 are the C library's double-precision functions (POSIX j0, j1).
-Bessel012 bessel012(double x) {
-    const double j0 = ::j0(x);
-    const double j1 = ::j1(x);
-    const double j2 =
-        std::fabs(x) < bessel_series_limit ? x * x / 8.0 * (1.0 - x * x / 12.0) : 2.0 * j1 / x - j0;
-    return {j0, j1, j2};
-}
 
 // The feed's far-field coefficients about the antenna's z axis at the polar angle theta
 // (from +z): E_theta = t cos(phi), E_phi = p sin(phi). A feed radiating toward -z is the
