@@ -197,9 +197,11 @@ PoResult analyse_system(const ReflectorSystem &system, double wavelength,
         for (const double a : angles) {
             const Direction d = direction_of(a);
             const FarField &f = fields[distinct.at(d.theta)];
-            const double phi = (phi_deg + (d.other_half ? 180.0 : 0.0)) * degree;
-            const double cp = std::cos(phi);
-            const double sp = std::sin(phi);
+            // The other half of the plane: both cos and sin change sign (exactly, so the
+            // pattern is even to the last bit).
+            const double side = d.other_half ? -1.0 : 1.0;
+            const double cp = side * std::cos(phi_deg * degree);
+            const double sp = side * std::sin(phi_deg * degree);
             const Complex e_theta = f.theta_part * cp;
             const Complex e_phi = f.phi_part * sp;
             // Ludwig 3, x polarisation.

@@ -15,9 +15,11 @@ inline constexpr bool light_build = true;
 inline constexpr bool light_build = false;
 #endif
 
+// Use as a statement; a message may follow with <<.
 #define RINGFOCUS_HEAVY_CASE()                                                                     \
-    if (::ringfocus::physics::testing::light_build)                                                \
-    GTEST_SKIP() << "heavy case: runs in optimised builds only"
+    if (!::ringfocus::physics::testing::light_build) {                                             \
+    } else                                                                                         \
+        GTEST_SKIP() << "heavy case: runs in optimised builds only"
 
 // The design of the independent computation: F 10, D 30, Ds 3, feed half-angle 64.01 deg
 // (full subtended angle 128.02), feed 12 dB down at the rim: q = 8.379.

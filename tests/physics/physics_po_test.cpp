@@ -1,0 +1,272 @@
+// The PO analysis proven against physics: an independent PO computation of one design,
+// conservation of power, the geometric-optics limit, symmetry, convergence of the sampling,
+// and the textbook efficiencies of focus-fed paraboloids.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "analysis/feed.hpp"
+#include "analysis/pattern.hpp"
+#include "physics/po.hpp"
+#include "physics_support.hpp"
+
+namespace ringfocus::physics {
+namespace {
+
+using testing::independent_design;
+using testing::independent_feed;
+using testing::settings_for;
+
+double db_of_ratio(double ratio) {
+    return 10.0 * std::log10(ratio);
+}
+
+// An independent PO computation of the design F 10, D 30, Ds 3 (feed half-angle 64.01 deg,
+// q = 8.379) gives, with Ds 10 wavelengths: spillover past the subreflector -0.2017 dB, past
+// the main reflector -0.0963 dB, aperture efficiency 0.7540; with Ds 40 wavelengths: past
+// the main reflector -0.030 dB, efficiency 0.7784. Agreement within 0.03 dB.
+struct IndependentCase {
+    double waves;
+    double spillover_main_db;
+    double efficiency;
+};
+void PrintTo(const IndependentCase &c, std::ostream *os) {
+    *os << c.waves << " wavelengths";
+}
+
+class PhysicsIndependentComputation : public ::testing::TestWithParam<IndependentCase> {};
+
+TEST_P(PhysicsIndependentComputation, SpilloversAndEfficiencyAgree) {
+    RINGFOCUS_HEAVY_CASE();
+    const IndependentCase c = GetParam();
+    const PoResult r =
+        physical_optics(independent_design(), independent_feed(), settings_for(c.waves));
+    constexpr double tolerance_db = 0.03;
+    EXPECT_NEAR(r.efficiency.spillover_sub_db, -0.2017, tolerance_db);
+    EXPECT_NEAR(r.efficiency.spillover_main_db, c.spillover_main_db, tolerance_db);
+    EXPECT_NEAR(r.efficiency.aperture_db, db_of_ratio(c.efficiency), tolerance_db);
+    // The breakdown adds up, and the gain is the full aperture's ideal directivity plus it.
+    const PoEfficiency &e = r.efficiency;
+    EXPECT_NEAR(e.spillover_sub_db + e.spillover_main_db + e.taper_db + e.cross_polar_db +
+                    e.diffraction_db,
+                e.aperture_db, 1e-9);
+    EXPECT_NEAR(r.gain_dbi, db_of_ratio(std::pow(pi * 30.0 / r.wavelength, 2)) + e.aperture_db,
+                1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Design, PhysicsIndependentComputation,
+                         ::testing::Values(IndependentCase{10.0, -0.0963, 0.7540},
+                                           IndependentCase{40.0, -0.030, 0.7784}),
+                         [](const ::testing::TestParamInfo<IndependentCase> &info) {
+                             return "Ds" + std::to_string(static_cast<int>(info.param.waves)) +
+                                    "Wavelengths";
+                         });
+
+// Power over the far-field sphere against the feed's power. PO does not conserve power
+// exactly on small scatterers: about 1 % over at 10 wavelengths and 4 % at 5; from 20
+// wavelengths on within 1 %.
+struct BalanceCase {
+    double waves;
+    double tolerance;
+    bool heavy;
+};
+void PrintTo(const BalanceCase &c, std::ostream *os) {
+    *os << c.waves << " wavelengths";
+}
+
+class PhysicsPowerBalance : public ::testing::TestWithParam<BalanceCase> {};
+
+TEST_P(PhysicsPowerBalance, FarFieldPowerEqualsFeedPower) {
+    if (GetParam().heavy) {
+        RINGFOCUS_HEAVY_CASE();
+    }
+    const PoResult r =
+        physical_optics(independent_design(), independent_feed(), settings_for(GetParam().waves));
+    EXPECT_NEAR(r.radiated_over_feed_power, 1.0, GetParam().tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Design, PhysicsPowerBalance,
+                         ::testing::Values(BalanceCase{5.0, 0.05, false},
+                                           BalanceCase{10.0, 0.015, true},
+                                           BalanceCase{20.0, 0.01, true}),
+                         [](const ::testing::TestParamInfo<BalanceCase> &info) {
+                             return "Ds" + std::to_string(static_cast<int>(info.param.waves)) +
+                                    "Wavelengths";
+                         });
+
+// The first sidelobe of a pattern: the largest value after the first local minimum.
+double first_sidelobe(const std::vector<PoPatternRow> &rows) {
+    std::size_t i = 1;
+    while (i + 1 < rows.size() &&
+           !(rows[i].co_db < rows[i - 1].co_db && rows[i].co_db <= rows[i + 1].co_db))
+        ++i;
+    double best = -1000.0;
+    for (; i + 1 < rows.size(); ++i) {
+        if (rows[i].co_db > rows[i - 1].co_db && rows[i].co_db >= rows[i + 1].co_db)
+            return rows[i].co_db;
+        best = std::max(best, rows[i].co_db);
+    }
+    return best;
+}
+
+TEST(PhysicsSymmetry, NoCrossPolarInThePrincipalPlanesAndEvenPatterns) {
+    RINGFOCUS_HEAVY_CASE();
+    // The analysis of the 10-wavelength design, and a direct two-dimensional integration of
+    // its currents: in phi = 0 and 90 the cross-polar field stays 200 dB below the peak (the
+    // direct integration: 100 dB, its rounding), in phi = 45 both agree to 1e-6 of the peak;
+    // each plane's pattern is even in angle to the last bit.
+    PoSettings s = settings_for(10.0);
+    s.angle_start = -20.0;
+    s.angle_stop = 20.0;
+    s.angle_step = 0.25;
+    const PoDesign design = independent_design();
+    const PoResult r = physical_optics(design, independent_feed(), s);
+    for (const PoPlane &plane : r.planes) {
+        const std::size_t n = plane.rows.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(plane.rows[i].co_db, plane.rows[n - 1 - i].co_db) << plane.phi_deg;
+            EXPECT_EQ(plane.rows[i].cross_db, plane.rows[n - 1 - i].cross_db) << plane.phi_deg;
+            if (plane.phi_deg == 0.0 || plane.phi_deg == 90.0) {
+                EXPECT_LT(plane.rows[i].cross_db, r.gain_dbi - 200.0) << plane.rows[i].angle_deg;
+            }
+        }
+    }
+
+    const PoSolution solution = solve_currents(
+        ring_focus_system(design.design, FeedPattern::cosine_power(8.379)), r.wavelength, 1.0, 2);
+    const double peak = std::abs(total_far_field(solution, 0.0).theta_part);
+    for (const double angle : {1.0, 3.0, 7.0}) {
+        const double theta = angle * degree;
+        const FarField reduced = total_far_field(solution, theta);
+        const auto direct = [&](double phi) {
+            VectorFarField sum{};
+            const FarField feed = feed_far_field(solution.feed, solution.k, theta);
+            sum.e_theta = feed.theta_part * std::cos(phi);
+            sum.e_phi = feed.phi_part * std::sin(phi);
+            for (const SurfaceCurrents *c : {&solution.main, &*solution.sub}) {
+                const VectorFarField f = direct_far_field(*c, solution.k, theta, phi, 2048);
+                sum.e_theta += f.e_theta;
+                sum.e_phi += f.e_phi;
+            }
+            return sum;
+        };
+        for (const double phi : {0.0, pi / 2}) {
+            const VectorFarField d = direct(phi);
+            const Complex cross = d.e_theta * std::sin(phi) + d.e_phi * std::cos(phi);
+            EXPECT_LT(std::abs(cross) / peak, 1e-5) << angle << " " << phi;
+        }
+        const VectorFarField d = direct(pi / 4);
+        const double c = std::cos(pi / 4);
+        const Complex direct_cross = (d.e_theta + d.e_phi) * c;
+        const Complex reduced_cross = (reduced.theta_part * c + reduced.phi_part * c) * c;
+        EXPECT_NEAR(std::abs(direct_cross - reduced_cross) / peak, 0.0, 1e-6) << angle;
+        EXPECT_GT(std::abs(direct_cross) / peak, 1e-4) << angle; // there is cross-polarisation
+    }
+}
+
+TEST(PhysicsConvergence, DoublingTheSamplingChangesLittle) {
+    RINGFOCUS_HEAVY_CASE();
+    // Doubling every sampling density: directivity within 0.01 dB, first sidelobe 0.1 dB.
+    PoSettings s = settings_for(10.0);
+    s.angle_start = 0.0;
+    s.angle_stop = 6.0;
+    s.angle_step = 0.02;
+    s.planes_deg = {0.0};
+    const PoResult once = physical_optics(independent_design(), independent_feed(), s);
+    s.sampling = 2.0;
+    const PoResult twice = physical_optics(independent_design(), independent_feed(), s);
+    EXPECT_NEAR(once.directivity_dbi, twice.directivity_dbi, 0.01);
+    EXPECT_NEAR(once.gain_dbi, twice.gain_dbi, 0.01);
+    EXPECT_NEAR(first_sidelobe(once.planes[0].rows), first_sidelobe(twice.planes[0].rows), 0.1);
+}
+
+TEST(PhysicsGeometricOpticsLimit, LargeDesignApproachesTheGoFigures) {
+    RINGFOCUS_HEAVY_CASE();
+    // Ds of 60 wavelengths: PO spillover plus taper within 0.1 dB of the GO feed evaluation;
+    // the main beam and the first sidelobes within 0.2 dB of the U-space pattern of the GO
+    // aperture distribution.
+    PoSettings s = settings_for(60.0);
+    const double diameter_waves = 600.0;
+    // U = sin(theta) D / wavelength from 0 to 3.5 (main beam and two sidelobes).
+    s.angle_start = 0.0;
+    s.angle_stop = std::asin(3.5 / diameter_waves) / degree;
+    s.angle_step = s.angle_stop / 350.0;
+    s.planes_deg = {0.0, 90.0};
+    const PoDesign design = independent_design();
+    const PoResult r = physical_optics(design, independent_feed(), s);
+    const PoEfficiency &e = r.efficiency;
+    EXPECT_NEAR(e.spillover_sub_db + e.spillover_main_db + e.taper_db,
+                r.go.spillover_db + r.go.taper_db, 0.1);
+
+    Analysis go;
+    go.aperture = design.aperture;
+    evaluate_feed(go, design.design.theta0, 128.02F, 12.0F);
+    const PatternRadii radii = pattern_radii(go.aperture);
+    const double on_axis = on_axis_integral(radii, go.aperture.E);
+    for (const PoPlane &plane : r.planes) {
+        std::vector<PoPatternRow> u_space;
+        for (const PoPatternRow &row : plane.rows) {
+            const double u = std::sin(row.angle_deg * degree) * diameter_waves;
+            const double value = pattern_integral(radii, go.aperture.E, static_cast<float>(pi * u));
+            u_space.push_back({row.angle_deg, 20.0 * std::log10(std::fabs(value / on_axis)), 0.0});
+            // Main beam down to -10 dB.
+            const double po = row.co_db - r.gain_dbi;
+            if (u_space.back().co_db > -10.0) {
+                EXPECT_NEAR(po, u_space.back().co_db, 0.2) << u;
+            }
+        }
+        std::vector<PoPatternRow> po_rows = plane.rows;
+        for (PoPatternRow &row : po_rows) row.co_db -= r.gain_dbi;
+        EXPECT_NEAR(first_sidelobe(po_rows), first_sidelobe(u_space), 0.2) << plane.phi_deg;
+    }
+}
+
+// Focus-fed paraboloids with a feed whose power pattern is cos^n(theta) (a balanced table,
+// zero beyond 90 deg): the classical aperture efficiency peaks at 0.8290 (spillover 0.9326)
+// for n = 2 at a subtended half-angle of 65.99 deg, and at 0.8196 for n = 4 at 53.31 deg.
+// PO of D = 100 wavelengths within 0.1 dB.
+struct TextbookCase {
+    int n;
+    double half_angle_deg;
+    double efficiency;
+};
+void PrintTo(const TextbookCase &c, std::ostream *os) {
+    *os << "cos^" << c.n;
+}
+
+class PhysicsTextbookParaboloid : public ::testing::TestWithParam<TextbookCase> {};
+
+TEST_P(PhysicsTextbookParaboloid, PeakEfficiencyIsTheClassicalOne) {
+    RINGFOCUS_HEAVY_CASE();
+    const TextbookCase c = GetParam();
+    std::vector<FeedTableRow> table;
+    for (int i = 0; i < 360; ++i) {
+        const double angle = 0.25 * i;
+        const double db = 10.0 * c.n * std::log10(std::cos(angle * degree));
+        table.push_back({angle, db, db, 0.0});
+    }
+    const double diameter = 100.0; // wavelengths
+    const double focal_length = diameter / (4.0 * std::tan(c.half_angle_deg * degree / 2.0));
+    PoSettings s;
+    s.angle_start = 0.0;
+    s.angle_stop = 1.0;
+    s.angle_step = 1.0;
+    const PoResult r = analyse_system(
+        focus_fed_paraboloid(focal_length, diameter, FeedPattern::measured(table)), 1.0, s);
+    EXPECT_NEAR(r.efficiency.aperture_db, db_of_ratio(c.efficiency), 0.1);
+    if (c.n == 2) {
+        EXPECT_NEAR(r.efficiency.spillover_sub_db, db_of_ratio(0.9326), 0.01);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CosinePowerFeeds, PhysicsTextbookParaboloid,
+                         ::testing::Values(TextbookCase{2, 65.99, 0.8290},
+                                           TextbookCase{4, 53.31, 0.8196}),
+                         [](const ::testing::TestParamInfo<TextbookCase> &info) {
+                             return "CosinePower" + std::to_string(info.param.n);
+                         });
+
+} // namespace
+} // namespace ringfocus::physics
