@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "physics/constants.hpp"
+#include "physics/trig.hpp"
 
 namespace ringfocus::physics {
 namespace {
@@ -57,8 +58,9 @@ Bessel012 bessel012(double x) {
         hankel_pq(order0_ratios, reciprocal, p0, q0);
         hankel_pq(order1_ratios, reciprocal, p1, q1);
         const double chi = x - 0.25 * pi;
-        const double c = std::cos(chi);
-        const double s = std::sin(chi);
+        const SinCos turn = sin_cos(chi);
+        const double c = turn.cos;
+        const double s = turn.sin;
         const double amplitude = std::sqrt(2.0 / (pi * x));
         b.j0 = amplitude * (p0 * c - q0 * s);
         // chi_1 = chi - pi/2: cos chi_1 = sin chi, sin chi_1 = -cos chi.

@@ -8,18 +8,34 @@
 
 #include "physics/bessel.hpp"
 #include "physics/constants.hpp"
+#include "physics/trig.hpp"
 
 namespace ringfocus::physics {
 namespace {
 
 constexpr Complex j{0.0, 1.0};
 
-// Azimuthal trapezoid nodes per turn for the near field: the integrand's harmonics reach
-// about the bandwidth k rho rho' / R_min (R_min the closest approach of source ring and
-// observation point); beyond it they fall off faster than exponentially. The margin covers
-// that fall-off and the cos^3 factors of the kernels.
-constexpr double near_field_bandwidth_factor = 1.1;
+// Azimuthal trapezoid nodes per turn for the near field: the phase k R(alpha) of the
+// integrand turns at most at the rate `bandwidth` (below), so its harmonics reach about that
+// order and then fall off faster than exponentially over a transition of width ~
+// bandwidth^(1/3) (an Airy-function tail). The constant margin covers the amplitude's own
+// harmonics (1/R^3, and the cos^3 factors of the kernels).
+constexpr double near_field_airy_margin = 3.0;
 constexpr double near_field_node_margin = 24.0;
+
+// The largest rate k dR/dalpha of the distance R(alpha) between a source ring of radius
+// rs and an observation point at radius rho, height difference dz: with
+// R^2 = P - Q cos(alpha), P = rho^2 + rs^2 + dz^2, Q = 2 rho rs, the rate k Q sin / (2 R)
+// peaks where cos(alpha) = (P - sqrt(P^2 - Q^2)) / Q.
+double azimuthal_bandwidth(double k, double rho, double rs, double dz) {
+    const double P = rho * rho + rs * rs + dz * dz;
+    const double Q = 2.0 * rho * rs;
+    if (Q <= 0.0) return 0.0;
+    const double c = std::min(1.0, (P - std::sqrt(std::max(0.0, P * P - Q * Q))) / Q);
+    const double s = std::sqrt(std::max(0.0, 1.0 - c * c));
+    const double r = std::sqrt(std::max(P - Q * c, 1e-300));
+    return k * 0.5 * Q * s / r;
+}
 
 // Spacing of the feed-power quadrature panels, degrees.
 constexpr double feed_power_panel_deg = 0.5;
@@ -135,11 +151,11 @@ std::vector<FieldSample> near_field(const SurfaceCurrents &currents, double k,
             if (A == 0.0 && B == 0.0 && C == 0.0) continue;
             const double rs = src.rho;
             const double dz = z - src.z;
-            const double closest = std::hypot(rho - rs, dz);
-            const double bandwidth = k * rho * rs / closest;
+            const double bandwidth = azimuthal_bandwidth(k, rho, rs, dz);
             const double half_nodes =
                 std::ceil(0.5 * sampling *
-                          (near_field_bandwidth_factor * bandwidth + near_field_node_margin));
+                          (bandwidth + near_field_airy_margin * std::cbrt(bandwidth) +
+                           near_field_node_margin));
             const std::size_t m = static_cast<std::size_t>(std::max(half_nodes, 4.0));
             const double step = pi / static_cast<double>(m);
             const double cos_step = std::cos(step);
@@ -157,7 +173,9 @@ std::vector<FieldSample> near_field(const SurfaceCurrents &currents, double k,
                 const double r2 = r_rho * r_rho + r_phi * r_phi + r_z * r_z;
                 const double r = std::sqrt(r2);
                 const double inv_r2 = 1.0 / r2;
-                const Complex green = std::polar(w / (4.0 * pi * r), -k * r);
+                const SinCos turn = sin_cos(k * r);
+                const double magnitude = w / (4.0 * pi * r);
+                const Complex green(magnitude * turn.cos, -magnitude * turn.sin);
                 const Complex jkr1 = Complex(1.0, k * r);
                 const Complex gh = jkr1 * green * inv_r2;
                 const Complex g1 = green * (k2 - jkr1 * inv_r2);
@@ -212,7 +230,8 @@ FarField far_field(const SurfaceCurrents &currents, double k, double theta) {
         const Complex B = currents.b[i];
         const Complex C = currents.c[i];
         const Bessel012 J = bessel012(k * n.rho * sin_t);
-        const Complex phase = std::polar(n.weight * n.rho, k * n.z * cos_t);
+        const SinCos turn = sin_cos(k * n.z * cos_t);
+        const Complex phase(n.weight * n.rho * turn.cos, n.weight * n.rho * turn.sin);
         // Azimuthal integrals of e^{jx cos b} times cos^2 b, sin^2 b, cos b:
         // pi (J0 - J2), pi (J0 + J2), 2 pi j J1.
         t += phase * (cos_t * (A * (J.j0 - J.j2) - C * (J.j0 + J.j2)) - 2.0 * j * B * sin_t * J.j1);
