@@ -13,6 +13,7 @@
 #include "physics/bessel.hpp"
 #include "physics/fields.hpp"
 #include "physics/po.hpp"
+#include "physics/trig.hpp"
 #include "physics_support.hpp"
 
 namespace ringfocus::physics {
@@ -29,6 +30,17 @@ TEST(PhysicsBessel, MatchesTheCLibraryEverywhere) {
         ASSERT_NEAR(b.j2, ::jn(2, x), 1e-14) << x;
     }
     EXPECT_EQ(bessel012(0.0).j2, 0.0);
+}
+
+TEST(PhysicsTrig, SineAndCosineMatchTheCLibrary) {
+    // Absolute error 4e-16 over the phases the integrals meet (up to 1e5 radians), and the
+    // C library's values beyond the reduction's range.
+    for (double x = -1.0e5; x < 1.0e5; x += 0.37) {
+        const SinCos t = sin_cos(x);
+        ASSERT_NEAR(t.sin, std::sin(x), 4e-16) << x;
+        ASSERT_NEAR(t.cos, std::cos(x), 4e-16) << x;
+    }
+    EXPECT_EQ(sin_cos(1e7).sin, std::sin(1e7));
 }
 
 TEST(PhysicsFeed, CosinePowerRadiatesItsClosedFormPower) {
