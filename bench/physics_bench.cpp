@@ -32,8 +32,9 @@ PoSettings settings() {
     return s;
 }
 
-const PoDesign &design() {
-    static const PoDesign d = solve_for_po(10.0F, 30.0F, 3.0F, -128.02F);
+const ringfocus::SolvedDesign &design() {
+    static const ringfocus::SolvedDesign d =
+        ringfocus::solve_design({10.0F, 30.0F, 3.0F, -128.02F});
     return d;
 }
 

@@ -5,10 +5,8 @@
 #include <cmath>
 #include <map>
 
-#include "analysis/aperture.hpp"
-#include "analysis/feed.hpp"
-#include "analysis/pattern.hpp"
-#include "dialogue/units.hpp"
+#include "analysis/rows.hpp"
+#include "analysis/units.hpp"
 #include "physics/constants.hpp"
 
 namespace ringfocus::physics {
@@ -287,36 +285,18 @@ ReflectorSystem focus_fed_paraboloid(double focal_length, double diameter, FeedP
     return system;
 }
 
-PoDesign solve_for_po(float focal_length, float diameter, float sub_diameter, float fd_answer) {
-    float fd = fd_answer;
-    float theta0 = 0;
-    convert_fd(fd, theta0);
-    RaySet ray{0.0F, diameter, sub_diameter, focal_length, theta0};
-    RootSearch how = RootSearch::Converged;
-    const float d = solve_axis_offset(ray, how);
-    PoDesign out;
-    out.design = design_equations(focal_length, diameter, sub_diameter, fd, d);
-    Ddcrad mapping;
-    mapping.build(out.design);
-    fill_aperture_table(mapping, out.design.D, out.design.Ds, out.aperture);
-    return out;
-}
-
-PoResult physical_optics(const PoDesign &design, const FeedChoice &feed,
+PoResult physical_optics(const SolvedDesign &solved, const FeedChoice &feed,
                          const PoSettings &settings) {
-    Analysis go;
-    go.aperture = design.aperture;
-    evaluate_feed(go, design.design.theta0, feed.beamwidth, feed.level);
+    const FeedEvaluation go = evaluate_feed(solved, feed.beamwidth, feed.level);
     const FeedPattern pattern =
         feed.measured ? FeedPattern::measured(*feed.measured) : FeedPattern::cosine_power(go.q);
     const double lambda = wavelength_in_unit(settings.frequency_ghz, settings.unit);
-    PoResult result = analyse_system(ring_focus_system(design.design, pattern), lambda, settings);
+    PoResult result = analyse_system(ring_focus_system(solved.design, pattern), lambda, settings);
     result.go.spillover_db = go.spillover;
     result.go.taper_db = go.taper;
     result.go.directivity_db =
-        directivity(design.design.D, design.design.Ds,
-                    wavelength(static_cast<float>(settings.frequency_ghz), settings.unit),
-                    go.spillover, go.taper);
+        angle_pattern_header(solved, go, static_cast<float>(settings.frequency_ghz), settings.unit)
+            .directivity;
     return result;
 }
 

@@ -37,8 +37,9 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/analysis.hpp"
+#include "analysis/feed.hpp"
 #include "geometry/design.hpp"
+#include "geometry/solve.hpp"
 #include "physics/fields.hpp"
 
 namespace ringfocus::physics {
@@ -127,14 +128,6 @@ ReflectorSystem ring_focus_system(const Design &design, FeedPattern pattern);
 // A paraboloid of focal length F and diameter D fed from its focus (feed toward -z).
 ReflectorSystem focus_fed_paraboloid(double focal_length, double diameter, FeedPattern pattern);
 
-// A design solved the way the dialogue solves it (f/D conversion, axis offset, design
-// equations, aperture mapping), for the PO analysis and its GO counterpart.
-struct PoDesign {
-    Design design;
-    ApertureTable aperture;
-};
-PoDesign solve_for_po(float focal_length, float diameter, float sub_diameter, float fd_answer);
-
 // The feed of an analysis: the cosine-power model of the beamwidth (degrees) and level
 // (dB), and optionally a measured pattern that replaces it for PO (GO keeps the model).
 struct FeedChoice {
@@ -142,8 +135,9 @@ struct FeedChoice {
     std::optional<std::vector<FeedTableRow>> measured;
 };
 
-// PO of a design with the GO values of the same design and feed beside it.
-PoResult physical_optics(const PoDesign &design, const FeedChoice &feed,
+// PO of a solved design with the GO values of the same design and feed beside it (the
+// feed evaluation's spillover and taper, the angle pattern's directivity).
+PoResult physical_optics(const SolvedDesign &solved, const FeedChoice &feed,
                          const PoSettings &settings);
 
 } // namespace ringfocus::physics

@@ -100,12 +100,10 @@ INSTANTIATE_TEST_SUITE_P(Design, PhysicsPowerBalance,
 // 0.25 deg) gives the model's results: gain, spillovers and patterns within 0.005 dB (the
 // table's linear interpolation of dB).
 TEST(PhysicsMeasuredFeed, BalancedTableActsAsTheModel) {
-    const PoDesign design = independent_design();
+    const SolvedDesign design = independent_design();
     const PoSettings s = settings_for(3.0);
     const FeedChoice model = independent_feed();
-    Analysis go;
-    go.aperture = design.aperture;
-    evaluate_feed(go, design.design.theta0, model.beamwidth, model.level);
+    const FeedEvaluation go = evaluate_feed(design, model.beamwidth, model.level);
     std::vector<FeedTableRow> table;
     for (int i = 0; i <= 720; ++i) {
         const double angle = 0.25 * i;
@@ -151,7 +149,7 @@ TEST(PhysicsSymmetry, NoCrossPolarInThePrincipalPlanesAndEvenPatterns) {
     s.angle_start = -20.0;
     s.angle_stop = 20.0;
     s.angle_step = 0.25;
-    const PoDesign design = independent_design();
+    const SolvedDesign design = independent_design();
     const PoResult r = physical_optics(design, independent_feed(), s);
     for (const PoPlane &plane : r.planes) {
         const std::size_t n = plane.rows.size();
@@ -232,22 +230,21 @@ TEST(PhysicsGeometricOpticsLimit, LargeDesignApproachesTheGoFigures) {
     s.angle_stop = std::asin(3.5 / diameter_waves) / degree;
     s.angle_step = s.angle_stop / 350.0;
     s.planes_deg = {0.0, 90.0};
-    const PoDesign design = independent_design();
+    const SolvedDesign design = independent_design();
     const PoResult r = physical_optics(design, independent_feed(), s);
     const PoEfficiency &e = r.efficiency;
     EXPECT_NEAR(e.spillover_sub_db + e.spillover_main_db + e.taper_db,
                 r.go.spillover_db + r.go.taper_db, 0.1);
 
-    Analysis go;
-    go.aperture = design.aperture;
-    evaluate_feed(go, design.design.theta0, 128.02F, 12.0F);
-    const PatternRadii radii = pattern_radii(go.aperture);
-    const double on_axis = on_axis_integral(radii, go.aperture.E);
+    // The U-space pattern's integral (rows normalised to the axis here).
+    const FeedEvaluation go = evaluate_feed(design, 128.02F, 12.0F);
+    const PatternRadii radii = pattern_radii(design.aperture);
+    const double on_axis = on_axis_integral(radii, go.amplitude);
     for (const PoPlane &plane : r.planes) {
         std::vector<PoPatternRow> u_space;
         for (const PoPatternRow &row : plane.rows) {
             const double u = std::sin(row.angle_deg * degree) * diameter_waves;
-            const double value = pattern_integral(radii, go.aperture.E, static_cast<float>(pi * u));
+            const double value = pattern_integral(radii, go.amplitude, static_cast<float>(pi * u));
             u_space.push_back({row.angle_deg, 20.0 * std::log10(std::fabs(value / on_axis)), 0.0});
             // Main beam down to -10 dB.
             const double po = row.co_db - r.gain_dbi;
