@@ -15,8 +15,8 @@
 //   free-space Green's function; after substituting the forms above, the azimuthal
 //   integral of each component is one integral over the angle between source and
 //   observer, even in that angle, done by the trapezoid rule on [0, pi] (exponentially
-//   convergent for a smooth periodic integrand) with a node count set by the integrand's
-//   bandwidth k rho rho' / R_min.
+//   convergent for a smooth periodic integrand) with a node count set by the largest rate
+//   k dR/dalpha of the integrand's phase.
 // - Far field: the azimuthal integrals in closed form with Bessel functions J0, J1, J2 of
 //   k rho' sin(theta); the far field is again E_theta = T(theta) cos(phi),
 //   E_phi = P(theta) sin(phi), each times e^{-jkr}/r.
