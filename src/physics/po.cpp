@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 
 #include "analysis/rows.hpp"
 #include "analysis/units.hpp"
@@ -78,6 +79,9 @@ Direction direction_of(double angle_deg) {
 } // namespace
 
 double wavelength_in_unit(double frequency_ghz, std::int32_t unit) {
+    if (!valid_unit(unit)) throw std::invalid_argument("unit code outside 1 to 4");
+    if (!(frequency_ghz > 0.0 && std::isfinite(frequency_ghz)))
+        throw std::invalid_argument("frequency not a positive number");
     return speed_of_light / (frequency_ghz * static_cast<double>(unit_factor(unit)));
 }
 
@@ -126,6 +130,10 @@ FarField total_far_field(const PoSolution &solution, double theta) {
 
 PoResult analyse_system(const ReflectorSystem &system, double wavelength,
                         const PoSettings &settings) {
+    if (!(wavelength > 0.0 && std::isfinite(wavelength)))
+        throw std::invalid_argument("wavelength not a positive number");
+    if (!(settings.sampling > 0.0 && std::isfinite(settings.sampling)))
+        throw std::invalid_argument("sampling factor not a positive number");
     const PoSolution s = solve_currents(system, wavelength, settings.sampling, settings.threads);
     PoResult result;
     result.wavelength = wavelength;
@@ -287,10 +295,10 @@ ReflectorSystem focus_fed_paraboloid(double focal_length, double diameter, FeedP
 
 PoResult physical_optics(const SolvedDesign &solved, const FeedChoice &feed,
                          const PoSettings &settings) {
+    const double lambda = wavelength_in_unit(settings.frequency_ghz, settings.unit);
     const FeedEvaluation go = evaluate_feed(solved, feed.beamwidth, feed.level);
     const FeedPattern pattern =
         feed.measured ? FeedPattern::measured(*feed.measured) : FeedPattern::cosine_power(go.q);
-    const double lambda = wavelength_in_unit(settings.frequency_ghz, settings.unit);
     PoResult result = analyse_system(ring_focus_system(solved.design, pattern), lambda, settings);
     result.go.spillover_db = go.spillover;
     result.go.taper_db = go.taper;

@@ -44,6 +44,9 @@
 
 namespace ringfocus::physics {
 
+// Settings of an analysis. The analysis throws std::invalid_argument for a frequency or a
+// sampling factor that is not a positive finite number, or a unit code outside 1 to 4; a
+// series with a step that is not positive, or a stop below its start, gives no rows.
 struct PoSettings {
     double frequency_ghz = 0;
     std::int32_t unit = 4;                                         // 1 in, 2 ft, 3 mm, 4 m
@@ -52,7 +55,7 @@ struct PoSettings {
     // Multiplies every sampling density: panels per wavelength along the curves (2 at 1),
     // azimuthal nodes of the near field, far-field panels of the power integral.
     double sampling = 1;
-    unsigned threads = 2;
+    unsigned threads = 2; // 0 counts as 1
 };
 
 struct PoEfficiency {
@@ -110,7 +113,8 @@ PoSolution solve_currents(const ReflectorSystem &system, double wavelength, doub
 // Total far field (feed, subreflector, main reflector) at the polar angle theta (radians).
 FarField total_far_field(const PoSolution &solution, double theta);
 
-// The whole analysis at one wavelength (settings' frequency and unit are not used).
+// The whole analysis at one wavelength (settings' frequency and unit are not used; a
+// wavelength that is not a positive finite number throws std::invalid_argument).
 PoResult analyse_system(const ReflectorSystem &system, double wavelength,
                         const PoSettings &settings);
 

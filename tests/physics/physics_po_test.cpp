@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "analysis/feed.hpp"
@@ -123,6 +124,38 @@ TEST(PhysicsMeasuredFeed, BalancedTableActsAsTheModel) {
             EXPECT_NEAR(from_table.planes[p].rows[i].co_db, from_model.planes[p].rows[i].co_db,
                         0.005);
 }
+
+struct BadSettings {
+    const char *name;
+    double frequency_ghz;
+    std::int32_t unit;
+    double sampling;
+};
+void PrintTo(const BadSettings &b, std::ostream *os) {
+    *os << b.name;
+}
+
+class PhysicsSettingsRefused : public ::testing::TestWithParam<BadSettings> {};
+
+TEST_P(PhysicsSettingsRefused, BeforeAnyComputation) {
+    PoSettings s = settings_for(3.0);
+    s.frequency_ghz = GetParam().frequency_ghz;
+    s.unit = GetParam().unit;
+    s.sampling = GetParam().sampling;
+    EXPECT_THROW(physical_optics(independent_design(), independent_feed(), s),
+                 std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PhysicsSettingsRefused,
+                         ::testing::Values(BadSettings{"ZeroFrequency", 0.0, 4, 1.0},
+                                           BadSettings{"NegativeFrequency", -1.0, 4, 1.0},
+                                           BadSettings{"NaNFrequency", std::nan(""), 4, 1.0},
+                                           BadSettings{"UnitZero", 1.0, 0, 1.0},
+                                           BadSettings{"UnitFive", 1.0, 5, 1.0},
+                                           BadSettings{"ZeroSampling", 1.0, 4, 0.0}),
+                         [](const ::testing::TestParamInfo<BadSettings> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // The first sidelobe of a pattern: the largest value after the first local minimum.
 double first_sidelobe(const std::vector<PoPatternRow> &rows) {
