@@ -264,6 +264,20 @@ ReflectorSystem ring_focus_system(const Design &g, FeedPattern pattern) {
         (rho_at(mid) < Ds / 2.0 ? lo : hi) = mid;
     }
     const double rim = 0.5 * (lo + hi);
+    // The conic must reach the rim on one branch: distances positive and finite, the radius
+    // rising from the axis to the rim.
+    constexpr int checks = 64;
+    double previous_rho = -1.0;
+    for (int i = 0; i <= checks; ++i) {
+        const double theta = rim * i / checks;
+        const double r = radius(theta);
+        const double rho = rho_at(theta);
+        if (!(std::isfinite(r) && r > 0.0 && rho > previous_rho))
+            throw std::domain_error("the subreflector's conic does not reach its rim");
+        previous_rho = rho;
+    }
+    if (!(std::fabs(previous_rho - Ds / 2.0) <= 1e-9 * Ds))
+        throw std::domain_error("the subreflector's conic does not reach its rim");
     const auto sub_point = [=](double t) {
         const double theta = t * rim;
         const double st = std::sin(theta);

@@ -126,7 +126,9 @@ double wavelength_in_unit(double frequency_ghz, std::int32_t unit);
 // Main reflector rho from Ds/2 to D/2 on the paraboloid whose focus ring has radius
 // d + Ds/2; subreflector the conic with foci at the feed (0, vf) and the focus point of the
 // same half-plane, through |P - feed| - |P - focus| = 2a (the design's signed 2a), from the
-// axis out to rho = Ds/2. The feed radiates toward +z.
+// axis out to rho = Ds/2. The feed radiates toward +z. Throws std::domain_error when that
+// conic does not reach the rim on one branch (a design whose axis-offset search failed
+// can give such a conic).
 ReflectorSystem ring_focus_system(const Design &design, FeedPattern pattern);
 
 // A paraboloid of focal length F and diameter D fed from its focus (feed toward -z).
@@ -140,7 +142,8 @@ struct FeedChoice {
 };
 
 // PO of a solved design with the GO values of the same design and feed beside it (the
-// feed evaluation's spillover and taper, the angle pattern's directivity).
+// feed evaluation's spillover and taper, the angle pattern's directivity). Throws as
+// wavelength_in_unit, analyse_system and ring_focus_system do.
 PoResult physical_optics(const SolvedDesign &solved, const FeedChoice &feed,
                          const PoSettings &settings);
 

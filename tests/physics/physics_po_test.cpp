@@ -157,6 +157,14 @@ INSTANTIATE_TEST_SUITE_P(Settings, PhysicsSettingsRefused,
                              return std::string(info.param.name);
                          });
 
+TEST(PhysicsDesignRefused, ConicThatMissesTheRim) {
+    // F 5, D 40, Ds 4, f/D 0.3: the axis-offset search finds no bracket and the conic of the
+    // design equations never reaches rho = Ds/2.
+    const SolvedDesign solved = solve_design(DesignSpec{5.0F, 40.0F, 4.0F, 0.3F});
+    EXPECT_EQ(solved.search, RootSearch::NotBracketed);
+    EXPECT_THROW(physical_optics(solved, independent_feed(), settings_for(3.0)), std::domain_error);
+}
+
 // The first sidelobe of a pattern: the largest value after the first local minimum.
 double first_sidelobe(const std::vector<PoPatternRow> &rows) {
     std::size_t i = 1;
