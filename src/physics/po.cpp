@@ -73,7 +73,7 @@ struct Direction {
 };
 
 Direction direction_of(double angle_deg) {
-    double a = std::remainder(angle_deg, 360.0); // [-180, 180]
+    const double a = std::remainder(angle_deg, 360.0); // [-180, 180]
     const bool negative = a < 0.0;
     return {std::fabs(a) * degree, negative};
 }

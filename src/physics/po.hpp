@@ -107,6 +107,9 @@ struct PoSolution {
 // Number of panels per wavelength along a curve at sampling 1.
 inline constexpr double panels_per_wavelength = 2.0;
 
+// Samples the curves, puts PO currents on the first reflector from the feed's field and,
+// with a subreflector, on the main reflector from the subreflector's near field; records
+// the feed's power and the powers arriving on both reflectors.
 PoSolution solve_currents(const ReflectorSystem &system, double wavelength, double sampling,
                           unsigned threads);
 
@@ -118,7 +121,8 @@ FarField total_far_field(const PoSolution &solution, double theta);
 PoResult analyse_system(const ReflectorSystem &system, double wavelength,
                         const PoSettings &settings);
 
-// Wavelength in the length unit of the code (1 in, 2 ft, 3 mm, 4 m).
+// Wavelength in the length unit of the code (1 in, 2 ft, 3 mm, 4 m); throws
+// std::invalid_argument for a code outside 1 to 4 or a frequency that is not positive.
 double wavelength_in_unit(double frequency_ghz, std::int32_t unit);
 
 // The ring-focus design as bodies of revolution, in antenna coordinates: z on the axis,
