@@ -32,7 +32,7 @@ void machining_rows(const SolvedDesign &solved, const Series &diameters, std::in
 // The reference maximum covers every table since the last feed evaluation, this one
 // included, so all values are computed before the first row is given; they are kept in a
 // vector of the table's length.
-void u_space_rows(const SolvedDesign &solved, const FeedEvaluation &feed, const Series &u,
+void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, const Series &u,
                   std::int32_t count, float &reference_max, const RowSink<PatternRow> &sink) {
     const PatternRadii radii = pattern_radii(solved.aperture);
     std::vector<float> values(static_cast<std::size_t>(count > 0 ? count : 0));

@@ -36,7 +36,7 @@ struct PatternRow {
 // `reference_max` carries it from table to table (start it at -5000 after a feed
 // evaluation). Every value of the table is computed, and the reference updated, before
 // the first row goes to the sink. A magnitude ratio of 1e-12 or less is shown as -240 dB.
-void u_space_rows(const SolvedDesign &solved, const FeedEvaluation &feed, const Series &u,
+void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, const Series &u,
                   std::int32_t count, float &reference_max, const RowSink<PatternRow> &sink);
 
 // Wavelength in the design's length unit, and the directivity in dB without diffraction

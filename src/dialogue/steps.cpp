@@ -99,7 +99,7 @@ void u_space_step(Dialogue &dialogue, const SolvedDesign &solved, const FeedEval
     const std::int32_t n = dialogue.series(" Enter U (sin(theta)*dia/wavel)  start,stop,step ",
                                            u.start, u.stop, u.step, RowRule::Table);
     dialogue.console_then_listing(u_space_heading_records());
-    u_space_rows(solved, feed, u, n, reference_max, [&](const PatternRow &row) {
+    u_space_rows(feed, solved, u, n, reference_max, [&](const PatternRow &row) {
         dialogue.listing_then_console(u_space_row_records(row));
     });
 }

@@ -174,8 +174,9 @@ TEST_P(LibraryAgainstDialogue, DesignQuantities) {
         const std::string record = q.label + field_F(q.value, 9, q.decimals);
         EXPECT_TRUE(has(listing_, record)) << record;
     }
-    if (GetParam().published_axis_offset != nullptr)
+    if (GetParam().published_axis_offset != nullptr) {
         EXPECT_EQ(field_F(g.d, 9, 5), std::string("  ") + GetParam().published_axis_offset);
+    }
     EXPECT_EQ(solved_.search, RootSearch::Converged);
     EXPECT_TRUE(solved_.warnings.empty());
 }
@@ -210,7 +211,7 @@ TEST_P(LibraryAgainstDialogue, USpaceRows) {
     ASSERT_EQ(static_cast<std::int32_t>(printed.size()), n);
     float reference_max = -5000.0F;
     std::int32_t i = 0;
-    u_space_rows(solved_, feed_, u, n, reference_max, [&](const PatternRow &row) {
+    u_space_rows(feed_, solved_, u, n, reference_max, [&](const PatternRow &row) {
         EXPECT_EQ(printed[static_cast<std::size_t>(i++)],
                   field_F(row.abscissa, 16, 4) + field_F(row.amplitude_db, 16, 3));
     });
