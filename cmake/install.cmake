@@ -22,7 +22,12 @@ set(RINGFOCUS_PUBLIC_HEADERS
     analysis/units.hpp
     export/export.hpp
     records/layout.hpp
-    records/reports.hpp)
+    records/reports.hpp
+    physics/constants.hpp
+    physics/feed_pattern.hpp
+    physics/fields.hpp
+    physics/po.hpp
+    physics/surface.hpp)
 foreach(header ${RINGFOCUS_PUBLIC_HEADERS})
   get_filename_component(subdir ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/src/${header}

@@ -20,6 +20,7 @@ void add_commands(CLI::App &app, CommandContext &context) {
     add_pattern_command(app, context);
     add_sweep_command(app, context);
     add_export_command(app, context);
+    add_po_command(app, context);
 }
 
 } // namespace ringfocus::cli

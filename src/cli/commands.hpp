@@ -58,6 +58,7 @@ void add_feed_command(CLI::App &app, CommandContext &context);
 void add_pattern_command(CLI::App &app, CommandContext &context);
 void add_sweep_command(CLI::App &app, CommandContext &context);
 void add_export_command(CLI::App &app, CommandContext &context);
+void add_po_command(CLI::App &app, CommandContext &context);
 
 // Every command, in the order --help lists them.
 void add_commands(CLI::App &app, CommandContext &context);

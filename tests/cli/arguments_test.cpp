@@ -144,7 +144,7 @@ TEST(Help, ListsEveryCommandAndExitsZero) {
     const CommandRun run = run_command({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    for (const char *command : {"design", "machining", "feed", "pattern", "sweep", "export"})
+    for (const char *command : {"design", "machining", "feed", "pattern", "sweep", "export", "po"})
         EXPECT_NE(run.out.find(command), std::string::npos) << command;
 }
 
@@ -163,6 +163,7 @@ TEST(Help, OfEachCommandListsItsFlags) {
         {"export",
          {"--sub-profile", "--sub-object", "--main-profile", "--main-object", "--points",
           "--unit"}},
+        {"po", {"--beamwidth", "--level", "--frequency", "--unit", "--angle", "--feed-pattern"}},
     };
     for (const Case &c : cases) {
         const CommandRun run = run_command({c.command, "--help"});

@@ -1,0 +1,156 @@
+// ringfocus po: the physical-optics analysis of a design and feed, beside its
+// geometric-optics figures.
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "cli/commands.hpp"
+#include "cli/options.hpp"
+#include "cli/parts.hpp"
+#include "physics/po.hpp"
+#include "records/reports.hpp"
+
+namespace ringfocus::cli {
+namespace {
+
+struct PoCommand {
+    DesignOptions design;
+    FeedOptions feed;
+    std::string frequency;
+    std::string unit;
+    std::string angle = "-180:180:0.1";
+    std::string feed_pattern;
+    OutputOptions output;
+};
+
+std::vector<physics::FeedTableRow> read_feed_pattern(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw UsageError(usage_message("--feed-pattern", path, "cannot be read"));
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        return physics::parse_feed_table(text.str());
+    } catch (const std::invalid_argument &e) {
+        throw UsageError(usage_message("--feed-pattern", path, e.what()));
+    }
+}
+
+nlohmann::json number(double value) {
+    return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(nullptr);
+}
+
+void run(const PoCommand &options, const CommandContext &context) {
+    const DesignSpec design_given = design_spec(options.design);
+    const FeedSpec feed_given = feed_spec(options.feed);
+    if (options.frequency.empty()) throw UsageError("--frequency is required");
+    if (options.unit.empty()) throw UsageError("--unit is required");
+    const float frequency = parse_number("--frequency", options.frequency);
+    if (!(frequency > 0.0F))
+        throw UsageError(usage_message("--frequency", options.frequency, "must be positive"));
+    const std::int32_t unit = parse_unit("--unit", options.unit);
+    const SeriesOption angles = parse_series("--angle", options.angle, RowRule::Table);
+    physics::FeedChoice feed{feed_given.beamwidth, feed_given.level, std::nullopt};
+    if (!options.feed_pattern.empty()) feed.measured = read_feed_pattern(options.feed_pattern);
+
+    physics::PoSettings settings;
+    settings.frequency_ghz = frequency;
+    settings.unit = unit;
+    settings.angle_start = angles.series.start;
+    settings.angle_step = angles.series.step;
+    settings.angle_stop =
+        static_cast<double>(angles.series.start) +
+        static_cast<double>(angles.count - 1) * static_cast<double>(angles.series.step);
+    if (angles.count <= 0) settings.angle_step = 0.0;
+
+    const SolvedDesign solved = solve_design(design_given);
+    const physics::PoResult r = physics::physical_optics(solved, feed, settings);
+    const physics::PoEfficiency &e = r.efficiency;
+
+    CommandOutput output = context.open_output(options.output);
+    design_records(output, solved);
+    output.records(
+        render("/' Physical optics'"
+               "/' Directivity (dBi)          ',F10.3"
+               "/' Gain (dBi)                 ',F10.3"
+               "/' Spillover past sub (dB)    ',F10.3"
+               "/' Spillover past main (dB)   ',F10.3"
+               "/' Amplitude taper (dB)       ',F10.3"
+               "/' Cross-polarisation (dB)    ',F10.3"
+               "/' Diffraction, phase (dB)    ',F10.3"
+               "/' Aperture efficiency (dB)   ',F10.3"
+               "/' GO spillover (dB)          ',F10.3"
+               "/' GO amplitude taper (dB)    ',F10.3"
+               "/' GO directivity (dBi)       ',F10.3",
+               {static_cast<float>(r.directivity_dbi), static_cast<float>(r.gain_dbi),
+                static_cast<float>(e.spillover_sub_db), static_cast<float>(e.spillover_main_db),
+                static_cast<float>(e.taper_db), static_cast<float>(e.cross_polar_db),
+                static_cast<float>(e.diffraction_db), static_cast<float>(e.aperture_db),
+                static_cast<float>(r.go.spillover_db), static_cast<float>(r.go.taper_db),
+                static_cast<float>(r.go.directivity_db)}));
+    const std::vector<std::string> warnings = put_design(output, solved);
+    if (output.format() == Format::Json) {
+        nlohmann::json &head = output.head();
+        head["frequency_ghz"] = output.number("frequency_ghz", frequency);
+        head["unit"] = options.unit;
+        head["wavelength"] = number(r.wavelength);
+        head["directivity_dbi"] = number(r.directivity_dbi);
+        head["gain_dbi"] = number(r.gain_dbi);
+        head["efficiency"] = {{"spillover_sub_db", number(e.spillover_sub_db)},
+                              {"spillover_main_db", number(e.spillover_main_db)},
+                              {"taper_db", number(e.taper_db)},
+                              {"cross_polar_db", number(e.cross_polar_db)},
+                              {"diffraction_db", number(e.diffraction_db)},
+                              {"aperture_db", number(e.aperture_db)}};
+        head["go"] = {{"spillover_db", number(r.go.spillover_db)},
+                      {"taper_db", number(r.go.taper_db)},
+                      {"directivity_db", number(r.go.directivity_db)}};
+        nlohmann::json planes = nlohmann::json::array();
+        for (const physics::PoPlane &plane : r.planes) {
+            nlohmann::json rows = nlohmann::json::array();
+            for (const physics::PoPatternRow &row : plane.rows)
+                rows.push_back({{"angle_deg", number(row.angle_deg)},
+                                {"co_db", number(row.co_db)},
+                                {"cross_db", number(row.cross_db)}});
+            planes.push_back({{"phi_deg", plane.phi_deg}, {"rows", std::move(rows)}});
+        }
+        head["planes"] = std::move(planes);
+    } else {
+        output.begin_table("rows", {"phi_deg", "angle_deg", "co_db", "cross_db"});
+        for (const physics::PoPlane &plane : r.planes) {
+            output.records(
+                render("/' Plane phi = ',F5.1,' deg'/'   Angle   Co-polar dBi  Cross-polar dBi'",
+                       {static_cast<float>(plane.phi_deg)}));
+            for (const physics::PoPatternRow &row : plane.rows) {
+                const float values[] = {
+                    static_cast<float>(plane.phi_deg), static_cast<float>(row.angle_deg),
+                    static_cast<float>(row.co_db), static_cast<float>(row.cross_db)};
+                output.records(render("F9.3,F14.3,F16.3", {values[1], values[2], values[3]}));
+                output.row(std::span<const float>(values));
+            }
+        }
+    }
+    output.finish(warnings);
+}
+
+} // namespace
+
+void add_po_command(CLI::App &app, CommandContext &context) {
+    auto options = std::make_shared<PoCommand>();
+    CLI::App *command = app.add_subcommand(
+        "po", "physical optics: gain, efficiency breakdown and co/cross-polar patterns beside GO");
+    add_design_options(command, options->design);
+    add_feed_options(command, options->feed);
+    command->add_option("--frequency", options->frequency, "frequency in GHz");
+    command->add_option("--unit", options->unit, "length unit of the design: in|ft|mm|m");
+    command->add_option("--angle", options->angle,
+                        "pattern angles START:STOP:STEP in degrees (default -180:180:0.1)");
+    command->add_option("--feed-pattern", options->feed_pattern,
+                        "measured feed pattern: angle deg, E-plane dB, H-plane dB [, phase deg]");
+    add_output_options(command, options->output);
+    context.on_run(command, [options, &context] { run(*options, context); });
+}
+
+} // namespace ringfocus::cli

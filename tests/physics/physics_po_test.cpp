@@ -1,0 +1,348 @@
+// The PO analysis proven against physics: an independent PO computation of one design,
+// conservation of power, the geometric-optics limit, symmetry, convergence of the sampling,
+// and the textbook efficiencies of focus-fed paraboloids.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "analysis/feed.hpp"
+#include "analysis/pattern.hpp"
+#include "physics/po.hpp"
+#include "physics_support.hpp"
+
+namespace ringfocus::physics {
+namespace {
+
+using testing::independent_design;
+using testing::independent_feed;
+using testing::settings_for;
+
+double db_of_ratio(double ratio) {
+    return 10.0 * std::log10(ratio);
+}
+
+// An independent PO computation of the design F 10, D 30, Ds 3 (feed half-angle 64.01 deg,
+// q = 8.379) gives, with Ds 10 wavelengths: spillover past the subreflector -0.2017 dB, past
+// the main reflector -0.0963 dB, aperture efficiency 0.7540; with Ds 40 wavelengths: past
+// the main reflector -0.030 dB, efficiency 0.7784. Agreement within 0.03 dB.
+struct IndependentCase {
+    double waves;
+    double spillover_main_db;
+    double efficiency;
+};
+void PrintTo(const IndependentCase &c, std::ostream *os) {
+    *os << c.waves << " wavelengths";
+}
+
+class PhysicsIndependentComputation : public ::testing::TestWithParam<IndependentCase> {};
+
+TEST_P(PhysicsIndependentComputation, SpilloversAndEfficiencyAgree) {
+    RINGFOCUS_HEAVY_CASE();
+    const IndependentCase c = GetParam();
+    const PoResult r =
+        physical_optics(independent_design(), independent_feed(), settings_for(c.waves));
+    constexpr double tolerance_db = 0.03;
+    EXPECT_NEAR(r.efficiency.spillover_sub_db, -0.2017, tolerance_db);
+    EXPECT_NEAR(r.efficiency.spillover_main_db, c.spillover_main_db, tolerance_db);
+    EXPECT_NEAR(r.efficiency.aperture_db, db_of_ratio(c.efficiency), tolerance_db);
+    // The breakdown adds up, and the gain is the full aperture's ideal directivity plus it.
+    const PoEfficiency &e = r.efficiency;
+    EXPECT_NEAR(e.spillover_sub_db + e.spillover_main_db + e.taper_db + e.cross_polar_db +
+                    e.diffraction_db,
+                e.aperture_db, 1e-9);
+    EXPECT_NEAR(r.gain_dbi, db_of_ratio(std::pow(pi * 30.0 / r.wavelength, 2)) + e.aperture_db,
+                1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Design, PhysicsIndependentComputation,
+                         ::testing::Values(IndependentCase{10.0, -0.0963, 0.7540},
+                                           IndependentCase{40.0, -0.030, 0.7784}),
+                         [](const ::testing::TestParamInfo<IndependentCase> &info) {
+                             return "Ds" + std::to_string(static_cast<int>(info.param.waves)) +
+                                    "Wavelengths";
+                         });
+
+// Power over the far-field sphere against the feed's power. PO does not conserve power
+// exactly on small scatterers: about 1 % over at 10 wavelengths and 4 % at 5; from 20
+// wavelengths on within 1 %.
+struct BalanceCase {
+    double waves;
+    double tolerance;
+    bool heavy;
+};
+void PrintTo(const BalanceCase &c, std::ostream *os) {
+    *os << c.waves << " wavelengths";
+}
+
+class PhysicsPowerBalance : public ::testing::TestWithParam<BalanceCase> {};
+
+TEST_P(PhysicsPowerBalance, FarFieldPowerEqualsFeedPower) {
+    if (GetParam().heavy) {
+        RINGFOCUS_HEAVY_CASE();
+    }
+    const PoResult r =
+        physical_optics(independent_design(), independent_feed(), settings_for(GetParam().waves));
+    EXPECT_NEAR(r.radiated_over_feed_power, 1.0, GetParam().tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Design, PhysicsPowerBalance,
+                         ::testing::Values(BalanceCase{5.0, 0.05, false},
+                                           BalanceCase{10.0, 0.015, true},
+                                           BalanceCase{20.0, 0.01, true}),
+                         [](const ::testing::TestParamInfo<BalanceCase> &info) {
+                             return "Ds" + std::to_string(static_cast<int>(info.param.waves)) +
+                                    "Wavelengths";
+                         });
+
+// A measured table of the program's own feed model (cos^q(theta/2) in both planes, every
+// 0.25 deg) gives the model's results: gain, spillovers and patterns within 0.005 dB (the
+// table's linear interpolation of dB).
+TEST(PhysicsMeasuredFeed, BalancedTableActsAsTheModel) {
+    const SolvedDesign design = independent_design();
+    const PoSettings s = settings_for(3.0);
+    const FeedChoice model = independent_feed();
+    const FeedEvaluation go = evaluate_feed(design, model.beamwidth, model.level);
+    std::vector<FeedTableRow> table;
+    for (int i = 0; i <= 720; ++i) {
+        const double angle = 0.25 * i;
+        const double db = 20.0 * go.q * std::log10(std::cos(angle * degree / 2.0));
+        table.push_back({angle, db, db, 0.0});
+    }
+    const PoResult from_model = physical_optics(design, model, s);
+    const PoResult from_table =
+        physical_optics(design, FeedChoice{model.beamwidth, model.level, table}, s);
+    EXPECT_NEAR(from_table.gain_dbi, from_model.gain_dbi, 0.005);
+    EXPECT_NEAR(from_table.efficiency.spillover_sub_db, from_model.efficiency.spillover_sub_db,
+                0.005);
+    EXPECT_NEAR(from_table.efficiency.spillover_main_db, from_model.efficiency.spillover_main_db,
+                0.005);
+    for (std::size_t p = 0; p < from_model.planes.size(); ++p)
+        for (std::size_t i = 0; i < from_model.planes[p].rows.size(); ++i)
+            EXPECT_NEAR(from_table.planes[p].rows[i].co_db, from_model.planes[p].rows[i].co_db,
+                        0.005);
+}
+
+struct BadSettings {
+    const char *name;
+    double frequency_ghz;
+    std::int32_t unit;
+    double sampling;
+};
+void PrintTo(const BadSettings &b, std::ostream *os) {
+    *os << b.name;
+}
+
+class PhysicsSettingsRefused : public ::testing::TestWithParam<BadSettings> {};
+
+TEST_P(PhysicsSettingsRefused, BeforeAnyComputation) {
+    PoSettings s = settings_for(3.0);
+    s.frequency_ghz = GetParam().frequency_ghz;
+    s.unit = GetParam().unit;
+    s.sampling = GetParam().sampling;
+    EXPECT_THROW(physical_optics(independent_design(), independent_feed(), s),
+                 std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PhysicsSettingsRefused,
+                         ::testing::Values(BadSettings{"ZeroFrequency", 0.0, 4, 1.0},
+                                           BadSettings{"NegativeFrequency", -1.0, 4, 1.0},
+                                           BadSettings{"NaNFrequency", std::nan(""), 4, 1.0},
+                                           BadSettings{"UnitZero", 1.0, 0, 1.0},
+                                           BadSettings{"UnitFive", 1.0, 5, 1.0},
+                                           BadSettings{"ZeroSampling", 1.0, 4, 0.0}),
+                         [](const ::testing::TestParamInfo<BadSettings> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(PhysicsDesignRefused, ConicThatMissesTheRim) {
+    // F 5, D 40, Ds 4, f/D 0.3: the axis-offset search finds no bracket and the conic of the
+    // design equations never reaches rho = Ds/2.
+    const SolvedDesign solved = solve_design(DesignSpec{5.0F, 40.0F, 4.0F, 0.3F});
+    EXPECT_EQ(solved.search, RootSearch::NotBracketed);
+    EXPECT_THROW(physical_optics(solved, independent_feed(), settings_for(3.0)), std::domain_error);
+}
+
+// The first sidelobe of a pattern: the largest value after the first local minimum.
+double first_sidelobe(const std::vector<PoPatternRow> &rows) {
+    std::size_t i = 1;
+    while (i + 1 < rows.size() &&
+           !(rows[i].co_db < rows[i - 1].co_db && rows[i].co_db <= rows[i + 1].co_db))
+        ++i;
+    double best = -1000.0;
+    for (; i + 1 < rows.size(); ++i) {
+        if (rows[i].co_db > rows[i - 1].co_db && rows[i].co_db >= rows[i + 1].co_db)
+            return rows[i].co_db;
+        best = std::max(best, rows[i].co_db);
+    }
+    return best;
+}
+
+TEST(PhysicsSymmetry, NoCrossPolarInThePrincipalPlanesAndEvenPatterns) {
+    RINGFOCUS_HEAVY_CASE();
+    // The analysis of the 10-wavelength design, and a direct two-dimensional integration of
+    // its currents: in phi = 0 and 90 the cross-polar field stays 200 dB below the peak (the
+    // direct integration: 100 dB, its rounding), in phi = 45 both agree to 1e-6 of the peak;
+    // each plane's pattern is even in angle to the last bit.
+    PoSettings s = settings_for(10.0);
+    s.angle_start = -20.0;
+    s.angle_stop = 20.0;
+    s.angle_step = 0.25;
+    const SolvedDesign design = independent_design();
+    const PoResult r = physical_optics(design, independent_feed(), s);
+    for (const PoPlane &plane : r.planes) {
+        const std::size_t n = plane.rows.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(plane.rows[i].co_db, plane.rows[n - 1 - i].co_db) << plane.phi_deg;
+            EXPECT_EQ(plane.rows[i].cross_db, plane.rows[n - 1 - i].cross_db) << plane.phi_deg;
+            if (plane.phi_deg == 0.0 || plane.phi_deg == 90.0) {
+                EXPECT_LT(plane.rows[i].cross_db, r.gain_dbi - 200.0) << plane.rows[i].angle_deg;
+            }
+        }
+    }
+
+    const PoSolution solution = solve_currents(
+        ring_focus_system(design.design, FeedPattern::cosine_power(8.379)), r.wavelength, 1.0, 2);
+    const double peak = std::abs(total_far_field(solution, 0.0).theta_part);
+    for (const double angle : {1.0, 3.0, 7.0}) {
+        const double theta = angle * degree;
+        const FarField reduced = total_far_field(solution, theta);
+        const auto direct = [&](double phi) {
+            VectorFarField sum{};
+            const FarField feed = feed_far_field(solution.feed, solution.k, theta);
+            sum.e_theta = feed.theta_part * std::cos(phi);
+            sum.e_phi = feed.phi_part * std::sin(phi);
+            for (const SurfaceCurrents *c : {&solution.main, &*solution.sub}) {
+                const VectorFarField f = direct_far_field(*c, solution.k, theta, phi, 2048);
+                sum.e_theta += f.e_theta;
+                sum.e_phi += f.e_phi;
+            }
+            return sum;
+        };
+        for (const double phi : {0.0, pi / 2}) {
+            const VectorFarField d = direct(phi);
+            const Complex cross = d.e_theta * std::sin(phi) + d.e_phi * std::cos(phi);
+            EXPECT_LT(std::abs(cross) / peak, 1e-5) << angle << " " << phi;
+        }
+        const VectorFarField d = direct(pi / 4);
+        const double c = std::cos(pi / 4);
+        const Complex direct_cross = (d.e_theta + d.e_phi) * c;
+        const Complex reduced_cross = (reduced.theta_part * c + reduced.phi_part * c) * c;
+        EXPECT_NEAR(std::abs(direct_cross - reduced_cross) / peak, 0.0, 1e-6) << angle;
+        EXPECT_GT(std::abs(direct_cross) / peak, 1e-4) << angle; // there is cross-polarisation
+    }
+}
+
+TEST(PhysicsConvergence, DoublingTheSamplingChangesLittle) {
+    RINGFOCUS_HEAVY_CASE();
+    // Doubling every sampling density: directivity within 0.01 dB, first sidelobe 0.1 dB.
+    PoSettings s = settings_for(10.0);
+    s.angle_start = 0.0;
+    s.angle_stop = 6.0;
+    s.angle_step = 0.02;
+    s.planes_deg = {0.0};
+    const PoResult once = physical_optics(independent_design(), independent_feed(), s);
+    s.sampling = 2.0;
+    const PoResult twice = physical_optics(independent_design(), independent_feed(), s);
+    EXPECT_NEAR(once.directivity_dbi, twice.directivity_dbi, 0.01);
+    EXPECT_NEAR(once.gain_dbi, twice.gain_dbi, 0.01);
+    EXPECT_NEAR(first_sidelobe(once.planes[0].rows), first_sidelobe(twice.planes[0].rows), 0.1);
+}
+
+TEST(PhysicsGeometricOpticsLimit, LargeDesignApproachesTheGoFigures) {
+    RINGFOCUS_HEAVY_CASE();
+    // Ds of 60 wavelengths: PO spillover plus taper within 0.1 dB of the GO feed evaluation,
+    // and the main beam down to -10 dB within 0.2 dB of the U-space pattern of the GO
+    // aperture distribution.
+    //
+    // The first sidelobe converges more slowly, and this test states a tolerance of 0.5 dB
+    // for it: in this design the feed's axis maps to the main reflector's rim, so the GO
+    // aperture amplitude falls to zero there like the square root of the distance from the
+    // rim, a profile that diffraction rounds over a Fresnel zone. PO's first sidelobe lies
+    // 0.41 dB above GO's at 60 wavelengths and 0.34 dB at 100 (the difference falls like
+    // (Ds / wavelength)^(-1/2); a double-precision GO recomputation agrees with the U-space
+    // pattern to 0.002 dB, so the difference is PO's, not the table's).
+    PoSettings s = settings_for(60.0);
+    const double diameter_waves = 600.0;
+    // U = sin(theta) D / wavelength from 0 to 3.5 (main beam and two sidelobes).
+    s.angle_start = 0.0;
+    s.angle_stop = std::asin(3.5 / diameter_waves) / degree;
+    s.angle_step = s.angle_stop / 350.0;
+    s.planes_deg = {0.0, 90.0};
+    const SolvedDesign design = independent_design();
+    const PoResult r = physical_optics(design, independent_feed(), s);
+    const PoEfficiency &e = r.efficiency;
+    EXPECT_NEAR(e.spillover_sub_db + e.spillover_main_db + e.taper_db,
+                r.go.spillover_db + r.go.taper_db, 0.1);
+
+    // The U-space pattern's integral (rows normalised to the axis here).
+    const FeedEvaluation go = evaluate_feed(design, 128.02F, 12.0F);
+    const PatternRadii radii = pattern_radii(design.aperture);
+    const double on_axis = on_axis_integral(radii, go.amplitude);
+    for (const PoPlane &plane : r.planes) {
+        std::vector<PoPatternRow> u_space;
+        for (const PoPatternRow &row : plane.rows) {
+            const double u = std::sin(row.angle_deg * degree) * diameter_waves;
+            const double value = pattern_integral(radii, go.amplitude, static_cast<float>(pi * u));
+            u_space.push_back({row.angle_deg, 20.0 * std::log10(std::fabs(value / on_axis)), 0.0});
+            // Main beam down to -10 dB.
+            const double po = row.co_db - r.gain_dbi;
+            if (u_space.back().co_db > -10.0) {
+                EXPECT_NEAR(po, u_space.back().co_db, 0.2) << u;
+            }
+        }
+        std::vector<PoPatternRow> po_rows = plane.rows;
+        for (PoPatternRow &row : po_rows) row.co_db -= r.gain_dbi;
+        EXPECT_NEAR(first_sidelobe(po_rows), first_sidelobe(u_space), 0.5) << plane.phi_deg;
+    }
+}
+
+// Focus-fed paraboloids with a feed whose power pattern is cos^n(theta) (a balanced table,
+// zero beyond 90 deg): the classical aperture efficiency peaks at 0.8290 (spillover 0.9326)
+// for n = 2 at a subtended half-angle of 65.99 deg, and at 0.8196 for n = 4 at 53.31 deg.
+// PO of D = 100 wavelengths within 0.1 dB.
+struct TextbookCase {
+    int n;
+    double half_angle_deg;
+    double efficiency;
+};
+void PrintTo(const TextbookCase &c, std::ostream *os) {
+    *os << "cos^" << c.n;
+}
+
+class PhysicsTextbookParaboloid : public ::testing::TestWithParam<TextbookCase> {};
+
+TEST_P(PhysicsTextbookParaboloid, PeakEfficiencyIsTheClassicalOne) {
+    RINGFOCUS_HEAVY_CASE();
+    const TextbookCase c = GetParam();
+    std::vector<FeedTableRow> table;
+    for (int i = 0; i < 360; ++i) {
+        const double angle = 0.25 * i;
+        const double db = 10.0 * c.n * std::log10(std::cos(angle * degree));
+        table.push_back({angle, db, db, 0.0});
+    }
+    const double diameter = 100.0; // wavelengths
+    const double focal_length = diameter / (4.0 * std::tan(c.half_angle_deg * degree / 2.0));
+    PoSettings s;
+    s.angle_start = 0.0;
+    s.angle_stop = 1.0;
+    s.angle_step = 1.0;
+    const PoResult r = analyse_system(
+        focus_fed_paraboloid(focal_length, diameter, FeedPattern::measured(table)), 1.0, s);
+    EXPECT_NEAR(r.efficiency.aperture_db, db_of_ratio(c.efficiency), 0.1);
+    if (c.n == 2) {
+        EXPECT_NEAR(r.efficiency.spillover_sub_db, db_of_ratio(0.9326), 0.01);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CosinePowerFeeds, PhysicsTextbookParaboloid,
+                         ::testing::Values(TextbookCase{2, 65.99, 0.8290},
+                                           TextbookCase{4, 53.31, 0.8196}),
+                         [](const ::testing::TestParamInfo<TextbookCase> &info) {
+                             return "CosinePower" + std::to_string(info.param.n);
+                         });
+
+} // namespace
+} // namespace ringfocus::physics
