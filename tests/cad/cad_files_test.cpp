@@ -143,16 +143,34 @@ TEST(CadFiles, DishWritesSixFilesThatReadBackWithinTolerance) {
             std::uint32_t count = 0;
             std::memcpy(&count, bytes.data() + 80, 4);
             EXPECT_EQ(count, file.triangles);
+            // Every vertex on the front or the back; on triangles of the front or the back
+            // the centroid and the edge midpoints too. (Single-precision coordinates round
+            // by at most 2^-24 of 18.1, about 1e-6.)
             double worst = 0;
+            int front_triangles = 0, back_triangles = 0;
             for (std::size_t t = 0; t < count; t += 97) {
                 std::array<float, 9> v{};
                 std::memcpy(v.data(), bytes.data() + 84 + 50 * t + 12, sizeof v);
-                for (std::size_t k = 0; k < 3; ++k) {
-                    const double d = exact.distance3(v[3 * k], v[3 * k + 1], v[3 * k + 2]);
-                    // Single-precision coordinates: 2^-24 of the largest, twice.
+                auto at = [&](double w0, double w1, double w2) {
+                    return exact.distance3(w0 * v[0] + w1 * v[3] + w2 * v[6],
+                                           w0 * v[1] + w1 * v[4] + w2 * v[7],
+                                           w0 * v[2] + w1 * v[5] + w2 * v[8]);
+                };
+                const std::array<double, 3> corner{at(1, 0, 0), at(0, 1, 0), at(0, 0, 1)};
+                for (const double d : corner)
                     worst = std::max(worst, std::min(d, std::fabs(d - 0.1)));
+                const bool front = std::max({corner[0], corner[1], corner[2]}) < tolerance;
+                const bool back = std::max({std::fabs(corner[0] - 0.1), std::fabs(corner[1] - 0.1),
+                                            std::fabs(corner[2] - 0.1)}) < tolerance;
+                if (!front && !back) continue; // a rim
+                (front ? front_triangles : back_triangles) += 1;
+                for (const double d : {at(1 / 3.0, 1 / 3.0, 1 / 3.0), at(0.5, 0.5, 0),
+                                       at(0, 0.5, 0.5), at(0.5, 0, 0.5)}) {
+                    worst = std::max(worst, front ? d : std::fabs(d - 0.1));
                 }
             }
+            EXPECT_GT(front_triangles, 100);
+            EXPECT_GT(back_triangles, 100);
             EXPECT_LT(worst, tolerance);
         }
         if (file.format == CadFormat::Step) {
