@@ -1,4 +1,5 @@
 #include "cad/meridian.hpp"
+#include "cad/options.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,8 @@ double segment_distance(MeridianPoint a, MeridianPoint b, MeridianPoint q) {
 }
 
 void require_finite(double value, const char *what) {
-    if (!std::isfinite(value)) throw CadRefusal(std::string("the design has no finite ") + what);
+    if (!std::isfinite(value))
+        throw CadRefusal(CadSubject::Design, std::string("the design has no finite ") + what);
 }
 
 } // namespace
@@ -66,7 +68,8 @@ GeneratingCurve GeneratingCurve::main_reflector(const Design &g) {
     c.end_ = static_cast<double>(g.D) / 2;
     require_finite(c.point(c.begin_).height + c.point(c.end_).height, "main reflector");
     if (!(c.end_ > c.begin_))
-        throw CadRefusal("the main reflector is narrower than the subreflector");
+        throw CadRefusal(CadSubject::Design,
+                         "the main reflector is narrower than the subreflector");
     return c;
 }
 
@@ -83,7 +86,7 @@ GeneratingCurve GeneratingCurve::subreflector(const Design &g) {
     c.vertex_to_feed_ = g.vf;
     c.focus_radius_ = static_cast<double>(g.Ds) / 2 + static_cast<double>(g.d);
     const double rim = static_cast<double>(g.Ds) / 2;
-    if (!(rim > 0)) throw CadRefusal("the subreflector has no diameter");
+    if (!(rim > 0)) throw CadRefusal(CadSubject::Design, "the subreflector has no diameter");
 
     // Newton from the stored edge angles for the radii 0 and Ds/2.
     auto solve = [&](double target, double guess) {
@@ -94,14 +97,16 @@ GeneratingCurve GeneratingCurve::subreflector(const Design &g) {
             if (!std::isfinite(t)) break;
             if (std::fabs(step) <= newton_converged * (1 + std::fabs(t))) return t;
         }
-        throw CadRefusal("the subreflector's generating conic does not reach its axis and rim");
+        throw CadRefusal(CadSubject::Design,
+                         "the subreflector's generating conic does not reach its axis and rim");
     };
     const double pi = std::numbers::pi;
     c.begin_ = solve(0.0, pi - static_cast<double>(g.psi_o));
     c.end_ = solve(rim, pi - static_cast<double>(g.psi_i));
     require_finite(c.point(c.begin_).height + c.point(c.end_).height, "subreflector");
     if (!(c.end_ > c.begin_))
-        throw CadRefusal("the subreflector's generating conic does not run from axis to rim");
+        throw CadRefusal(CadSubject::Design,
+                         "the subreflector's generating conic does not run from axis to rim");
     return c;
 }
 
@@ -188,7 +193,8 @@ RationalQuadratic GeneratingCurve::arc() const {
     }
     if (!std::isfinite(arc.middle_weight) || !(arc.middle_weight > 0) ||
         !std::isfinite(p1.radius + p1.height))
-        throw CadRefusal("the reflector's generating arc turns too far for one conic arc");
+        throw CadRefusal(CadSubject::Design,
+                         "the reflector's generating arc turns too far for one conic arc");
     return arc;
 }
 
@@ -213,8 +219,10 @@ std::array<double, 2> back_domain(const GeneratingCurve &curve, double thickness
                 found = (radius(outside) > 0) != (at_axis > 0);
             }
             if (!found)
-                throw CadRefusal("thickness " + std::to_string(thickness) +
-                                 " is too large: the subreflector's back does not meet its axis");
+                throw CadRefusal(
+                    CadSubject::Thickness,
+                    "thickness " + length_text(thickness) +
+                        " is too large: the subreflector's back does not meet its axis");
             for (int i = 0; i < bisection_steps && inside != outside; ++i) {
                 const double middle = (inside + outside) / 2;
                 if (middle == inside || middle == outside) break;
@@ -227,8 +235,9 @@ std::array<double, 2> back_domain(const GeneratingCurve &curve, double thickness
     for (int i = 0; i <= fold_samples; ++i) {
         const double t = domain[0] + (domain[1] - domain[0]) * i / fold_samples;
         if (!(1 - thickness * curve.back_curvature(t) > 0))
-            throw CadRefusal("thickness " + std::to_string(thickness) +
-                             " is too large: it exceeds the reflector's radius of curvature");
+            throw CadRefusal(CadSubject::Thickness,
+                             "thickness " + length_text(thickness) +
+                                 " is too large: it exceeds the reflector's radius of curvature");
     }
     return domain;
 }

@@ -41,11 +41,19 @@ struct MeridianPoint {
     double height = 0;
 };
 
+// What a refused request got wrong: the design, or one of the options.
+enum class CadSubject { Design, Unit, Formats, Thickness, Tolerance, Prefix };
+
 // A request the CAD output cannot honour (bad options, a shell that cannot be made, a file
 // that cannot be written). Nothing has been written when it is thrown.
 class CadRefusal : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    CadRefusal(CadSubject subject, const std::string &message)
+        : std::runtime_error(message), subject_(subject) {}
+    [[nodiscard]] CadSubject subject() const { return subject_; }
+
+  private:
+    CadSubject subject_;
 };
 
 // Rational quadratic Bezier arc: control points and weights (the end weights are 1).

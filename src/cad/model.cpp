@@ -8,7 +8,7 @@ namespace ringfocus::cad {
 double resolved_tolerance(const Design &design, const CadOptions &options) {
     const auto diameter = static_cast<double>(design.D);
     if (!(std::isfinite(diameter) && diameter > 0)) {
-        throw CadRefusal("the main reflector has no diameter");
+        throw CadRefusal(CadSubject::Design, "the main reflector has no diameter");
     }
     return options.tolerance ? *options.tolerance : default_relative_tolerance * diameter;
 }
@@ -24,9 +24,10 @@ ReflectorModel reflector_model(const Design &design, Part part, double thickness
     model.segments = circumferential_segments(model.section, circumferential_share * tolerance);
     model.triangles = triangle_count(model.section, model.segments);
     if (model.triangles > most_triangles) {
-        throw CadRefusal("tolerance " + std::to_string(tolerance) + " needs " +
-                         std::to_string(model.triangles) + " triangles, more than " +
-                         std::to_string(most_triangles));
+        throw CadRefusal(CadSubject::Tolerance, "tolerance " + length_text(tolerance) + " needs " +
+                                                    std::to_string(model.triangles) +
+                                                    " triangles, more than " +
+                                                    std::to_string(most_triangles));
     }
     return model;
 }

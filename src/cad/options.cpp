@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 namespace ringfocus::cad {
@@ -20,20 +21,27 @@ constexpr std::array<std::pair<std::string_view, CadFormat>, 3> format_names{{
     {"dxf", CadFormat::Dxf},
 }};
 
-void check_positive(const std::optional<double> &value, std::string_view what) {
+void check_positive(const std::optional<double> &value, CadSubject subject, std::string_view what) {
     if (value && !(std::isfinite(*value) && *value > 0)) {
-        throw CadRefusal(std::string(what) + " must be a positive length, not " +
-                         std::to_string(*value));
+        throw CadRefusal(subject, std::string(what) + " must be a positive length, not " +
+                                      length_text(*value));
     }
 }
 
 } // namespace
 
+std::string length_text(double length) {
+    std::array<char, 32> text{};
+    const int size = std::snprintf(text.data(), text.size(), "%.7g", length);
+    return {text.data(), static_cast<std::size_t>(size)};
+}
+
 LengthUnit parse_unit(std::string_view text) {
     for (const auto &[name, unit] : unit_names) {
         if (name == text) return unit;
     }
-    throw CadRefusal("unknown unit \"" + std::string(text) + "\" (in, ft, mm or m)");
+    throw CadRefusal(CadSubject::Unit,
+                     "unknown unit \"" + std::string(text) + "\" (in, ft, mm or m)");
 }
 
 std::string_view unit_name(LengthUnit unit) {
@@ -54,12 +62,14 @@ std::vector<CadFormat> parse_formats(std::string_view text) {
             known = true;
             for (const CadFormat f : formats) {
                 if (f == format)
-                    throw CadRefusal("format \"" + std::string(name) + "\" given twice");
+                    throw CadRefusal(CadSubject::Formats,
+                                     "format \"" + std::string(name) + "\" given twice");
             }
             formats.push_back(format);
         }
         if (!known) {
-            throw CadRefusal("unknown format \"" + std::string(name) + "\" (step, stl or dxf)");
+            throw CadRefusal(CadSubject::Formats,
+                             "unknown format \"" + std::string(name) + "\" (step, stl or dxf)");
         }
         if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);
@@ -83,11 +93,12 @@ std::filesystem::path cad_file_name(const std::filesystem::path &prefix, Part pa
 }
 
 void check_options(const CadOptions &options) {
-    check_positive(options.thickness, "thickness");
-    check_positive(options.tolerance, "tolerance");
-    if (options.formats.empty()) throw CadRefusal("no format asked for");
+    check_positive(options.thickness, CadSubject::Thickness, "thickness");
+    check_positive(options.tolerance, CadSubject::Tolerance, "tolerance");
+    if (options.formats.empty()) throw CadRefusal(CadSubject::Formats, "no format asked for");
     if (options.prefix.empty() || !options.prefix.has_filename()) {
-        throw CadRefusal("output prefix \"" + options.prefix.string() + "\" names no file");
+        throw CadRefusal(CadSubject::Prefix,
+                         "output prefix \"" + options.prefix.string() + "\" names no file");
     }
 }
 

@@ -19,6 +19,9 @@ enum class LengthUnit { Inch = 1, Foot = 2, Millimetre = 3, Metre = 4 };
 
 enum class CadFormat { Step, Stl, Dxf };
 
+// A length as messages show it: up to seven significant digits ("0.1", "3.6e-05").
+[[nodiscard]] std::string length_text(double length);
+
 // "in", "ft", "mm", "m"; throws CadRefusal for anything else.
 [[nodiscard]] LengthUnit parse_unit(std::string_view text);
 [[nodiscard]] std::string_view unit_name(LengthUnit unit); // "in", "ft", "mm", "m"

@@ -399,6 +399,7 @@ struct RefusalCase {
     std::optional<double> thickness;
     std::optional<double> tolerance;
     std::string formats;
+    CadSubject subject; // what the refusal names
 };
 void PrintTo(const RefusalCase &c, std::ostream *out) {
     *out << c.name;
@@ -406,32 +407,34 @@ void PrintTo(const RefusalCase &c, std::ostream *out) {
 
 class CadRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(CadRefusals, BadOptionsAreRefused) {
+TEST_P(CadRefusals, BadOptionsAreRefusedNamingWhatIsWrong) {
     const RefusalCase &c = GetParam();
-    EXPECT_THROW(
-        {
-            CadOptions options;
-            options.prefix = "dish";
-            options.thickness = c.thickness;
-            options.tolerance = c.tolerance;
-            options.formats = parse_formats(c.formats);
-            check_options(options);
-        },
-        CadRefusal);
+    try {
+        CadOptions options;
+        options.prefix = "dish";
+        options.thickness = c.thickness;
+        options.tolerance = c.tolerance;
+        options.formats = parse_formats(c.formats);
+        check_options(options);
+        ADD_FAILURE() << "not refused";
+    } catch (const CadRefusal &refusal) {
+        EXPECT_EQ(refusal.subject(), c.subject) << refusal.what();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CadRefusals,
-    ::testing::Values(RefusalCase{"ZeroThickness", 0.0, std::nullopt, "step"},
-                      RefusalCase{"NegativeThickness", -0.1, std::nullopt, "step"},
-                      RefusalCase{"NanThickness", std::nan(""), std::nullopt, "step"},
-                      RefusalCase{"ZeroTolerance", std::nullopt, 0.0, "step"},
-                      RefusalCase{"NegativeTolerance", std::nullopt, -1e-6, "step"},
-                      RefusalCase{"InfiniteTolerance", std::nullopt, HUGE_VAL, "step"},
-                      RefusalCase{"UnknownFormat", std::nullopt, std::nullopt, "step,iges"},
-                      RefusalCase{"RepeatedFormat", std::nullopt, std::nullopt, "stl,stl"},
-                      RefusalCase{"EmptyFormat", std::nullopt, std::nullopt, ""},
-                      RefusalCase{"TrailingComma", std::nullopt, std::nullopt, "dxf,"}),
+    ::testing::Values(
+        RefusalCase{"ZeroThickness", 0.0, std::nullopt, "step", CadSubject::Thickness},
+        RefusalCase{"NegativeThickness", -0.1, std::nullopt, "step", CadSubject::Thickness},
+        RefusalCase{"NanThickness", std::nan(""), std::nullopt, "step", CadSubject::Thickness},
+        RefusalCase{"ZeroTolerance", std::nullopt, 0.0, "step", CadSubject::Tolerance},
+        RefusalCase{"NegativeTolerance", std::nullopt, -1e-6, "step", CadSubject::Tolerance},
+        RefusalCase{"InfiniteTolerance", std::nullopt, HUGE_VAL, "step", CadSubject::Tolerance},
+        RefusalCase{"UnknownFormat", std::nullopt, std::nullopt, "step,iges", CadSubject::Formats},
+        RefusalCase{"RepeatedFormat", std::nullopt, std::nullopt, "stl,stl", CadSubject::Formats},
+        RefusalCase{"EmptyFormat", std::nullopt, std::nullopt, "", CadSubject::Formats},
+        RefusalCase{"TrailingComma", std::nullopt, std::nullopt, "dxf,", CadSubject::Formats}),
     [](const auto &info) { return info.param.name; });
 
 TEST(CadOptionsParsing, UnitsAndFormatsReadAsWritten) {

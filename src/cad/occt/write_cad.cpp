@@ -75,19 +75,20 @@ void check_writable(const std::vector<CadFile> &targets) {
     for (const CadFile &target : targets) {
         std::error_code error;
         if (std::filesystem::is_directory(target.path, error)) {
-            throw CadRefusal("cannot write " + target.path.string() + ": it is a folder");
+            throw CadRefusal(CadSubject::Prefix,
+                             "cannot write " + target.path.string() + ": it is a folder");
         }
         const std::filesystem::path folder = target.path.parent_path();
         if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-            throw CadRefusal("cannot write " + target.path.string() + ": no folder " +
-                             folder.string());
+            throw CadRefusal(CadSubject::Prefix, "cannot write " + target.path.string() +
+                                                     ": no folder " + folder.string());
         }
     }
 }
 
 std::ofstream open_partial(const std::filesystem::path &partial, const CadFile &target) {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) throw CadRefusal("cannot write " + target.path.string());
+    if (!out) throw CadRefusal(CadSubject::Prefix, "cannot write " + target.path.string());
     return out;
 }
 
