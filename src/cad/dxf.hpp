@@ -5,6 +5,8 @@
 // The file is an R12 ASCII DXF (AC1009): a header declaring the length unit ($INSUNITS,
 // $MEASUREMENT), an entities section with the polyline on layer "PROFILE", lines ended by
 // CR LF, numbers as the shortest decimal text that reads back as the same double.
+// Deliberate deviation: $INSUNITS came with later versions of the format; readers of R12
+// skip a header variable they do not know, later ones take the unit from it.
 #pragma once
 
 #include <ostream>
