@@ -23,13 +23,16 @@ ReflectorModel reflector_model(const Design &design, Part part, double thickness
     model.section = shell_section(model.curve, thickness, meridian_share * tolerance);
     model.segments = circumferential_segments(model.section, circumferential_share * tolerance);
     model.triangles = triangle_count(model.section, model.segments);
+    return model;
+}
+
+void check_mesh_size(const ReflectorModel &model, double tolerance) {
     if (model.triangles > most_triangles) {
         throw CadRefusal(CadSubject::Tolerance, "tolerance " + length_text(tolerance) + " needs " +
                                                     std::to_string(model.triangles) +
                                                     " triangles, more than " +
                                                     std::to_string(most_triangles));
     }
-    return model;
 }
 
 } // namespace ringfocus::cad

@@ -25,9 +25,11 @@ struct ReflectorModel {
 // design's diameter is not a positive number.
 [[nodiscard]] double resolved_tolerance(const Design &design, const CadOptions &options);
 
-// thickness 0: the surface alone. Throws CadRefusal as shell_section does, and when the mesh
-// would need more than most_triangles.
+// thickness 0: the surface alone. Throws CadRefusal as shell_section does.
 [[nodiscard]] ReflectorModel reflector_model(const Design &design, Part part, double thickness,
                                              double tolerance);
+
+// Throws CadRefusal when the model's mesh would need more than most_triangles.
+void check_mesh_size(const ReflectorModel &model, double tolerance);
 
 } // namespace ringfocus::cad

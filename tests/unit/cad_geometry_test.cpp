@@ -468,7 +468,9 @@ TEST(CadShell, RefusesABackThatFoldsOverOrAMeshTooFine) {
     ASSERT_GT(most, 0.0);
     EXPECT_THROW((void)reflector_model(g, Part::Subreflector, 1.02 / most, 1e-4 * g.D), CadRefusal);
     // A tolerance far below the coordinates' resolution would need billions of triangles.
-    EXPECT_THROW((void)reflector_model(g, Part::MainReflector, 0.0, 1e-12 * g.D), CadRefusal);
+    const ReflectorModel fine = reflector_model(g, Part::MainReflector, 0.0, 1e-12 * g.D);
+    EXPECT_GT(fine.triangles, most_triangles);
+    EXPECT_THROW(check_mesh_size(fine, 1e-12 * g.D), CadRefusal);
 }
 
 } // namespace

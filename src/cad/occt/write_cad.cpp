@@ -112,7 +112,10 @@ CadReport write_cad(const Design &design, const CadOptions &options) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
         for (const CadFormat format : options.formats) {
             CadFile file{cad_file_name(options.prefix, parts[i], format), parts[i], format, 0};
-            if (format == CadFormat::Stl) file.triangles = models[i].triangles;
+            if (format == CadFormat::Stl) {
+                check_mesh_size(models[i], report.tolerance);
+                file.triangles = models[i].triangles;
+            }
             report.files.push_back(file);
         }
     }
