@@ -1,11 +1,11 @@
 // Radiation of the rotationally symmetric aperture: the pattern integral over the
-// aperture table's annulus, and the directivity of the annulus with the feed's losses.
+// aperture table's annulus, and the directivity of the full circle with the feed's losses.
 #pragma once
 
 #include <array>
 #include <span>
 
-#include "analysis/analysis.hpp"
+#include "analysis/aperture.hpp"
 
 namespace ringfocus {
 
@@ -24,9 +24,10 @@ float pattern_integral(const PatternRadii &radii, std::span<const float, apertur
 // The same integral on the axis (J0 = 1).
 float on_axis_integral(const PatternRadii &radii, std::span<const float, aperture_rows> E);
 
-// Directivity in dB: the ideal directivity of the annulus between the diameters Ds and D
-// at the wavelength lambda (all in one length unit) plus the two losses. Formed in double
+// Directivity in dB: the ideal directivity of the full circle of diameter D at the
+// wavelength lambda (one length unit) plus the two losses; the taper counts the unlit
+// centre. Formed in double
 // precision and rounded once.
-float directivity(float D, float Ds, float lambda, float spillover, float taper);
+float directivity(float D, float lambda, float spillover, float taper);
 
 } // namespace ringfocus

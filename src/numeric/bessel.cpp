@@ -3,8 +3,8 @@
 //   |x| >= 8:  J0(x) = sqrt(2 / (pi a)) (cos(t) P1(y) - z sin(t) Q1(y)),
 //              a = |x|, z = 8 / a, y = z^2, t = a - pi/4,
 //              with the amplitude and phase polynomials P1 and Q1 of degree 4 in y.
-// The polynomials and the final bracket are double precision; a, z, t and the result are
-// single precision.
+// The polynomials and the final bracket are double precision; a, z, t, the phase functions
+// cos(t) and sin(t), and the result are single precision.
 #include "numeric/bessel.hpp"
 
 #include <array>
@@ -34,10 +34,10 @@ constexpr float kTwoOverPi = 0.6366197f;
 
 // Precision of the two library calls of the asymptotic form, kept here in one place: the
 // amplitude factor sqrt(2 / (pi a)) is formed and rounded in single precision, and cos and sin
-// are the double-precision functions of the single-precision phase t. Reference output may
-// require flipping either to the other type to agree in the last bit.
+// are the single-precision functions of the single-precision phase t, widened to double for
+// the bracket. Either choice moves the last printed digit of deep pattern nulls.
 using AmplitudeReal = float;
-using PhaseTrigReal = double;
+using PhaseTrigReal = float;
 
 // Horner's scheme, innermost coefficient first: c[0] y^m + c[1] y^(m-1) + ... + c[m].
 double horner(std::span<const double> c, double y) {
