@@ -1,8 +1,8 @@
-# The core (numeric, geometry, analysis, export, records, physics) includes nothing of the program's
-# faces: no header or source of the dialogue, the app or the command line.
+# The core (numeric, geometry, analysis, export, records, physics, cad) includes nothing of
+# the program's faces: no header or source of the dialogue, the app or the command line.
 # Variable: SOURCE_DIR.
 set(offenders "")
-foreach(dir numeric geometry analysis export records physics)
+foreach(dir numeric geometry analysis export records physics cad)
   file(GLOB_RECURSE files ${SOURCE_DIR}/src/${dir}/*.hpp ${SOURCE_DIR}/src/${dir}/*.cpp)
   foreach(file ${files})
     file(STRINGS ${file} includes REGEX "^#include \"(dialogue|app|cli)/")

@@ -21,6 +21,12 @@ void add_commands(CLI::App &app, CommandContext &context) {
     add_sweep_command(app, context);
     add_export_command(app, context);
     add_po_command(app, context);
+#ifdef RINGFOCUS_HAVE_CAD
+    add_cad_command(app, context);
+#else
+    app.footer(app.get_footer() + "\nThe cad command (STEP, STL and DXF files of both reflectors) "
+                                  "is not built: OpenCASCADE was not found.");
+#endif
 }
 
 } // namespace ringfocus::cli

@@ -59,8 +59,12 @@ void add_pattern_command(CLI::App &app, CommandContext &context);
 void add_sweep_command(CLI::App &app, CommandContext &context);
 void add_export_command(CLI::App &app, CommandContext &context);
 void add_po_command(CLI::App &app, CommandContext &context);
+#ifdef RINGFOCUS_HAVE_CAD
+void add_cad_command(CLI::App &app, CommandContext &context);
+#endif
 
-// Every command, in the order --help lists them.
+// Every command, in the order --help lists them; without the CAD library the help's footer
+// says that the cad command is absent.
 void add_commands(CLI::App &app, CommandContext &context);
 
 } // namespace ringfocus::cli
