@@ -4,9 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "analysis/aperture.hpp"
 #include "analysis/feed.hpp"
-#include "dialogue/layout.hpp"
+#include "records/layout.hpp"
 
 namespace ringfocus::report {
 namespace {
@@ -93,17 +92,10 @@ std::optional<DesignModel> model_design(const DesignListing &listing, std::strin
         }
     }
 
-    float fd = m.fd_answer;
-    float theta0 = 0.0F;
-    convert_fd(fd, theta0);
-    RaySet set{0.0F, D, Ds, F, theta0};
-    const float d = solve_axis_offset(set, m.root_search);
-    m.design = design_equations(F, D, Ds, fd, d);
-    m.profile = tabulate_profile(m.design);
-    m.analysis.mapping.build(m.design);
-    fill_aperture_table(m.analysis.mapping, D, Ds, m.analysis.aperture);
+    m.solved = solve_design(DesignSpec{F, D, Ds, m.fd_answer});
+    const float theta0 = m.solved.theta0;
 
-    const Design &g = m.design;
+    const Design &g = m.solved.design;
     auto &diff = m.differences;
     compare(diff, "Feed half subtended angle", b.half_angle_deg, theta0 / degree, 9);
     compare(diff, "Axis offset d", dims.axis_offset, g.d, 9);
@@ -111,12 +103,12 @@ std::optional<DesignModel> model_design(const DesignListing &listing, std::strin
     compare(diff, "Main vertex to feed", dims.vertex_to_feed, g.vf, 9);
     compare(diff, "Feed to subreflector", dims.feed_to_sub, g.fs, 9);
     compare(diff, "Main reflector depth", dims.main_depth, g.depth, 9);
-    compare(diff, "Vertex to subreflector top", dims.vertex_to_top, m.profile.highest, 9);
+    compare(diff, "Vertex to subreflector top", dims.vertex_to_top, m.solved.profile.highest, 9);
     compare(diff, "Axis tilt", dims.axis_tilt_deg, g.tau / degree, 9);
     compare(diff, "Ellipse 2c", dims.ellipse_2c, g.c2, 9);
     compare(diff, "Eccentricity", dims.eccentricity, g.e, 9);
     const bool listed_fallback = listing.warning != RootWarning::None;
-    const bool fallback = m.root_search != RootSearch::Converged;
+    const bool fallback = m.solved.search != RootSearch::Converged;
     if (listed_fallback != fallback) {
         diff.emplace_back(fallback ? "Root search: the recomputation falls back, the listing "
                                      "shows no warning"
@@ -128,14 +120,15 @@ std::optional<DesignModel> model_design(const DesignListing &listing, std::strin
 
 std::optional<FeedModel> model_feed(const DesignModel &model, const FeedEvaluation &feed) {
     if (!feed.beamwidth_deg.value || !feed.level_db.value) return std::nullopt;
-    Analysis analysis = model.analysis;
-    evaluate_feed(analysis, model.design.theta0, *feed.beamwidth_deg.value, *feed.level_db.value);
+    const ringfocus::FeedEvaluation evaluation =
+        evaluate_feed(model.solved, *feed.beamwidth_deg.value, *feed.level_db.value);
     FeedModel f;
-    f.q = analysis.q;
-    f.spillover = analysis.spillover;
-    f.taper = analysis.taper;
-    f.aperture = analysis.aperture;
-    f.rim_level = 20.0F * f.q * std::log10(std::cos(model.design.theta0 / 2.0F));
+    f.q = evaluation.q;
+    f.spillover = evaluation.spillover;
+    f.taper = evaluation.taper;
+    f.aperture = model.solved.aperture;
+    f.amplitude = evaluation.amplitude;
+    f.rim_level = 20.0F * f.q * std::log10(std::cos(model.solved.design.theta0 / 2.0F));
     compare(f.differences, "Spillover loss", feed.spillover_db, f.spillover, 8);
     compare(f.differences, "Amplitude taper", feed.taper_db, f.taper, 8);
     return f;

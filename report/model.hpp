@@ -9,19 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.hpp"
-#include "geometry/design.hpp"
-#include "geometry/profile.hpp"
+#include "analysis/aperture.hpp"
+#include "geometry/solve.hpp"
 #include "listing.hpp"
 
 namespace ringfocus::report {
 
 struct DesignModel {
     float fd_answer = 0; // the answer to the f/D question: an f/D, or minus an angle
-    RootSearch root_search = RootSearch::Converged;
-    Design design;
-    SubreflectorProfile profile;
-    Analysis analysis; // the mapping and the aperture table of the design
+    SolvedDesign solved; // the design solved from the listed inputs and that answer
     // Quantities whose recomputed value differs from the listing's, one sentence each.
     std::vector<std::string> differences;
 };
@@ -35,7 +31,8 @@ struct FeedModel {
     float spillover = 0;    // dB
     float taper = 0;        // dB
     float rim_level = 0;    // feed pattern at the subreflector's rim, dB below its peak
-    ApertureTable aperture; // with the aperture amplitude of this feed
+    ApertureTable aperture; // of the design
+    std::array<float, aperture_rows> amplitude{}; // aperture amplitude of this feed, peak 1
     std::vector<std::string> differences;
 };
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/units.hpp"
+#include "analysis/units.hpp"
 #include "drawing.hpp"
 #include "figures.hpp"
 #include "model.hpp"
@@ -287,14 +287,14 @@ std::string dimensions_table(const DesignListing &d) {
 std::string drawings(const DesignListing &d, const DesignModel *model, const std::string &id,
                      const std::string &why_no_model, std::string &detail) {
     if (model == nullptr) return note("note", "No drawing: " + why_no_model + ".");
-    const CrossSection section = cross_section(model->design, model->profile);
-    if (const auto problem = unsound(section, model->design))
+    const CrossSection section = cross_section(model->solved.design, model->solved.profile);
+    if (const auto problem = unsound(section, model->solved.design))
         return note("note",
                     "No drawing: " + *problem + ", so the design has no meaningful cross-section.");
     const DrawingLabels labels{d.dimensions.vertex_to_feed.text, d.dimensions.feed_to_sub.text,
                                d.dimensions.axis_offset.text, d.banner.main_diameter.text,
                                d.banner.sub_diameter.text};
-    const Design &g = model->design;
+    const Design &g = model->solved.design;
 
     std::string facts = "<table class=\"facts\">";
     facts += group("Recomputed geometry");
@@ -413,7 +413,7 @@ std::string feed_block(const FeedEvaluation &f, const DesignListing &d, const De
         Series with_feed{"aperture amplitude with this feed", {}, 0, Dash::Solid, false, false};
         Series geometric{"geometric-optics factor alone", {}, 5, Dash::Dashed, false, false};
         for (std::size_t i = 0; i < aperture_rows; ++i) {
-            with_feed.points.push_back({fm->aperture.rho[i], fm->aperture.E[i]});
+            with_feed.points.push_back({fm->aperture.rho[i], fm->amplitude[i]});
             geometric.points.push_back({fm->aperture.rho[i], fm->aperture.a[i]});
         }
         plot.series.push_back(std::move(with_feed));

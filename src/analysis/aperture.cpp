@@ -65,10 +65,4 @@ void fill_aperture_table(const Ddcrad &mapping, float D, float Ds, ApertureTable
     for (float &a : table.a) a = a / peak;
 }
 
-void aperture_distribution(Dialogue &dialogue, const Design &design, Analysis &analysis) {
-    dialogue.listing_then_console("/' Aperture distribution calculations'");
-    analysis.mapping.build(design);
-    fill_aperture_table(analysis.mapping, design.D, design.Ds, analysis.aperture);
-}
-
 } // namespace ringfocus

@@ -26,16 +26,18 @@ float spillover_loss(float theta0, float q) {
     return 10.0F * std::log10(1.0F - std::pow(std::cos(theta0 / 2.0F), t));
 }
 
-void aperture_amplitude(ApertureTable &table, float q) {
+std::array<float, aperture_rows> aperture_amplitude(const ApertureTable &table, float q) {
+    std::array<float, aperture_rows> E{};
     float peak = 0.0F;
     for (std::size_t i = 0; i < aperture_rows; ++i) {
-        table.E[i] = std::pow(std::cos(table.theta[i] / 2.0F), q) * table.a[i];
-        if (table.E[i] > peak) peak = table.E[i];
+        E[i] = std::pow(std::cos(table.theta[i] / 2.0F), q) * table.a[i];
+        if (E[i] > peak) peak = E[i];
     }
     // Deliberate deviation: no positive peak (an all-zero amplitude) leaves the column as
     // computed instead of dividing it by zero.
-    if (peak == 0.0F) return;
-    for (float &e : table.E) e = e / peak;
+    if (peak == 0.0F) return E;
+    for (float &e : E) e = e / peak;
+    return E;
 }
 
 // Efficiency 2 (integral |A| r dr)^2 / (rmax^2 integral A^2 r dr) with both integrals by
@@ -61,33 +63,15 @@ float TAPERL(std::span<const float> r, std::span<const float> amp) {
     return 10.0F * std::log10(std::fabs(s1 / s2));
 }
 
-void evaluate_feed(Analysis &analysis, float theta0, float beamwidth, float level) {
-    analysis.q = PATEXP(beamwidth, level, 1);
-    analysis.spillover = spillover_loss(theta0, analysis.q);
-    aperture_amplitude(analysis.aperture, analysis.q);
-    analysis.taper = TAPERL(analysis.aperture.rho, analysis.aperture.E);
-}
-
-// One feed evaluation: the beamwidth prompt with the subreflector's subtended angle, the
-// feed line in the listing file, and the two losses.
-void feed_evaluation(Dialogue &dialogue, const Design &design, Analysis &analysis) {
-    const float subtended = 2.0F * design.theta0 / degree;
-    dialogue.console("' Subreflector subtended angle: ',F8.3/' Enter beamwidth, level (dB) '$",
-                     {subtended});
-    dialogue.read({analysis.beamwidth, analysis.level});
-    // Deliberate deviation: a beamwidth of 0 would make the exponent a division by zero;
-    // it is refused and asked again.
-    while (analysis.beamwidth == 0.0F) {
-        dialogue.console("' The beamwidth must not be zero.'");
-        dialogue.prompt(" Enter beamwidth, level (dB) ");
-        dialogue.read({analysis.beamwidth, analysis.level});
-    }
-
-    evaluate_feed(analysis, design.theta0, analysis.beamwidth, analysis.level);
-    dialogue.listing("' Feed Beamwidth: ',F8.2,' Level (dB): ',F8.2",
-                     {analysis.beamwidth, analysis.level});
-    dialogue.listing_then_console("' Spillover Loss dB = ',F8.3/' Amplitude Taper   = ',F8.3",
-                                  {analysis.spillover, analysis.taper});
+FeedEvaluation evaluate_feed(const SolvedDesign &solved, float beamwidth, float level) {
+    FeedEvaluation feed;
+    feed.beamwidth = beamwidth;
+    feed.level = level;
+    feed.q = PATEXP(beamwidth, level, 1);
+    feed.spillover = spillover_loss(solved.design.theta0, feed.q);
+    feed.amplitude = aperture_amplitude(solved.aperture, feed.q);
+    feed.taper = TAPERL(solved.aperture.rho, feed.amplitude);
+    return feed;
 }
 
 } // namespace ringfocus

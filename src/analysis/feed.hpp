@@ -3,10 +3,12 @@
 // amplitude-taper loss of that amplitude.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
-#include "analysis/analysis.hpp"
+#include "analysis/aperture.hpp"
+#include "geometry/solve.hpp"
 
 namespace ringfocus {
 
@@ -24,7 +26,7 @@ float spillover_loss(float theta0, float q);
 
 // Aperture amplitude E = cos^q(theta/2) a over the aperture table, normalised to peak 1.
 // An amplitude without a positive peak is left as computed.
-void aperture_amplitude(ApertureTable &table, float q);
+std::array<float, aperture_rows> aperture_amplitude(const ApertureTable &table, float q);
 
 // Amplitude-taper loss in dB of the amplitude amp(r) of a circular aperture, relative to
 // uniform illumination of the whole circle out to the largest radius; the region inside
@@ -32,8 +34,20 @@ void aperture_amplitude(ApertureTable &table, float q);
 // table is outside the contract and gives NaN).
 float TAPERL(std::span<const float> r, std::span<const float> amp);
 
-// Exponent, spillover, aperture amplitude and taper of one feed: what a feed evaluation
-// and every row of a loss sweep compute.
-void evaluate_feed(Analysis &analysis, float theta0, float beamwidth, float level);
+// One feed on a solved design: what a feed evaluation and every row of a loss sweep
+// compute.
+struct FeedEvaluation {
+    float beamwidth = 0; // degrees, as given
+    float level = 0;     // dB, as given
+    float q = 0;         // cosine-power exponent
+    float spillover = 0; // dB
+    float taper = 0;     // dB
+    // Aperture amplitude on the design's aperture radii, peak 1.
+    std::array<float, aperture_rows> amplitude{};
+};
+
+// Exponent, spillover at the design's feed half subtended angle, aperture amplitude and
+// taper. A beamwidth of 0 divides by zero and gives the non-finite values that follow.
+FeedEvaluation evaluate_feed(const SolvedDesign &solved, float beamwidth, float level);
 
 } // namespace ringfocus

@@ -5,7 +5,7 @@
 #include <array>
 #include <span>
 
-#include "analysis/analysis.hpp"
+#include "analysis/aperture.hpp"
 
 namespace ringfocus {
 

@@ -1,51 +1,43 @@
 #include "dialogue/dialogue.hpp"
 
-#include <cmath>
-
-#include "dialogue/units.hpp"
+#include "analysis/units.hpp"
 
 namespace ringfocus {
 
-std::optional<std::int32_t> row_count(float start, float stop, float step, RowRule rule) {
-    if (step == 0.0F) return 0;
-    double rows = 0.0;
-    if (rule == RowRule::Machining) {
-        const float quotient = (stop - start) / step;
-        rows = quotient + 1.3F;
-    } else {
-        rows =
-            (static_cast<double>(stop) - static_cast<double>(start)) / static_cast<double>(step) +
-            static_cast<double>(1.4F);
-    }
-    if (!(rows < 1.0)) {
-        if (rows >= static_cast<double>(max_rows) + 1.0) return std::nullopt;
-        return static_cast<std::int32_t>(rows); // truncation toward zero
-    }
-    return 0; // below one row, or not a number: no rows
-}
-
 void Dialogue::console(std::string_view layout, std::initializer_list<Arg> args) {
-    console_.put(render(layout, args));
+    console(render(layout, args));
 }
 
 void Dialogue::listing(std::string_view layout, std::initializer_list<Arg> args) {
-    // Flushed after every report, so that whatever ends the run, nothing reported is lost.
-    listing_->put(render(layout, args));
-    listing_->flush();
+    listing(render(layout, args));
 }
 
 void Dialogue::listing_then_console(std::string_view layout, std::initializer_list<Arg> args) {
-    const Records records = render(layout, args);
-    listing_->put(records);
-    listing_->flush();
-    console_.put(records);
+    listing_then_console(render(layout, args));
 }
 
 void Dialogue::console_then_listing(std::string_view layout, std::initializer_list<Arg> args) {
-    const Records records = render(layout, args);
+    console_then_listing(render(layout, args));
+}
+
+void Dialogue::console(const Records &records) {
     console_.put(records);
+}
+
+void Dialogue::listing(const Records &records) {
+    // Flushed after every report, so that whatever ends the run, nothing reported is lost.
     listing_->put(records);
     listing_->flush();
+}
+
+void Dialogue::listing_then_console(const Records &records) {
+    listing(records);
+    console_.put(records);
+}
+
+void Dialogue::console_then_listing(const Records &records) {
+    console_.put(records);
+    listing(records);
 }
 
 void Dialogue::prompt(std::string_view text) {

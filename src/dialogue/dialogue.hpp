@@ -10,24 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/layout.hpp"
+#include "analysis/series.hpp"
 #include "dialogue/reader.hpp"
 #include "dialogue/streams.hpp"
+#include "records/layout.hpp"
 
 namespace ringfocus {
-
-// Series entered as start, stop, step: the row count is the integer part of
-// (stop - start)/step plus a constant. A step of 0 gives no rows; a count above
-// max_rows is refused and the series asked again.
-inline constexpr std::int32_t max_rows = 100000;
-
-enum class RowRule {
-    Machining, // + 1.3, single precision
-    Table,     // + 1.4, double precision (patterns and loss sweep)
-};
-
-// std::nullopt when the series has more than max_rows rows.
-std::optional<std::int32_t> row_count(float start, float stop, float step, RowRule rule);
 
 class Dialogue {
   public:
@@ -39,6 +27,10 @@ class Dialogue {
     void listing(std::string_view layout, std::initializer_list<Arg> args = {});
     void listing_then_console(std::string_view layout, std::initializer_list<Arg> args = {});
     void console_then_listing(std::string_view layout, std::initializer_list<Arg> args = {});
+    void console(const Records &records);
+    void listing(const Records &records);
+    void listing_then_console(const Records &records);
+    void console_then_listing(const Records &records);
 
     // Questions and answers.
     void prompt(std::string_view text);

@@ -3,28 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "dialogue/units.hpp"
+#include "analysis/units.hpp"
+#include "records/layout.hpp"
 
 namespace ringfocus {
 namespace {
-
-// More points than this would be a typing mistake that fills the disk.
-constexpr std::int32_t max_points = 100000;
-// Node variables are named with at most three digits.
-constexpr std::int32_t max_nodes = 999;
-
-// start, stop and the point count, until the count is within the limit; then the step
-// between consecutive diameters (none for a single point, which lies at start).
-void read_points(Dialogue &dialogue, DiameterSeries &series) {
-    for (;;) {
-        dialogue.prompt(" Enter diameter  start,stop,# ");
-        dialogue.read({series.start, series.stop, series.count});
-        if (series.count <= max_points) break;
-        dialogue.console("' Too many points (more than 100000).'");
-    }
-    if (series.count != 1)
-        series.step = (series.stop - series.start) / static_cast<float>(series.count - 1);
-}
 
 // Height of the main reflector at radius u, from its vertex (the inner edge, radius
 // Ds/2) toward the feed.
@@ -39,63 +22,78 @@ std::string digits_field(std::int32_t k) {
     return k < 10 ? "I1" : (k < 100 ? "I2" : "I3");
 }
 
-} // namespace
-
-void profile_file(Dialogue &dialogue, Reflector reflector, const Design &design,
-                  const SubreflectorProfile &profile, DiameterSeries &series) {
-    RecordFile file = dialogue.open_file(dialogue.file_name());
-    read_points(dialogue, series);
-    const bool sub = reflector == Reflector::Sub;
-    file.write(sub ? "' Displaced axis subreflector inner dia: ',F8.3,' outer: ',F8.3"
-                   : "' Displaced axis reflector inner dia: ',F8.3,' outer: ',F8.3",
-               {series.start, series.stop});
-    file.write("3I4", {series.count, 1, sub ? 1 : 0});
-    for (std::int32_t k = 1; k <= series.count; ++k) {
-        const float diameter = static_cast<float>(k - 1) * series.step + series.start;
-        const float u = diameter / 2.0F;
-        const float h = sub ? profile.spline.eval(u).s : main_height(design, u);
-        file.write("2E18.10", {u, h});
-    }
-    file.flush();
+// Every record a layout produces, one by one.
+void emit(const RecordSink &sink, std::string_view layout, std::initializer_list<Arg> args = {}) {
+    for (const std::string &line : render(layout, args).lines) sink(line);
 }
 
-void object_file(Dialogue &dialogue, Reflector reflector, const Design &design,
-                 const SubreflectorProfile &profile, DiameterSeries &series, std::int32_t &unit) {
-    RecordFile file = dialogue.open_file(dialogue.file_name());
-    dialogue.unit_menu(unit);
-    file.write("'z_focal_point   real_variable'/'('/'  value    : 0.0'/')'/");
-    read_points(dialogue, series);
+} // namespace
 
+void set_point_step(DiameterSeries &series) {
+    if (series.count != 1)
+        series.step = (series.stop - series.start) / static_cast<float>(series.count - 1);
+}
+
+void profile_file_records(Reflector reflector, const SolvedDesign &solved,
+                          const DiameterSeries &points, const RecordSink &sink) {
+    const bool sub = reflector == Reflector::Sub;
+    emit(sink,
+         sub ? "' Displaced axis subreflector inner dia: ',F8.3,' outer: ',F8.3"
+             : "' Displaced axis reflector inner dia: ',F8.3,' outer: ',F8.3",
+         {points.start, points.stop});
+    emit(sink, "3I4", {points.count, 1, sub ? 1 : 0});
+    for (std::int32_t k = 1; k <= points.count; ++k) {
+        const float diameter = static_cast<float>(k - 1) * points.step + points.start;
+        const float u = diameter / 2.0F;
+        const float h = sub ? solved.profile.spline.eval(u).s : main_height(solved.design, u);
+        emit(sink, "2E18.10", {u, h});
+    }
+}
+
+void object_file_head_records(const RecordSink &sink) {
+    emit(sink, "'z_focal_point   real_variable'/'('/'  value    : 0.0'/')'/");
+}
+
+void object_file_body_records(Reflector reflector, const SolvedDesign &solved,
+                              const DiameterSeries &points, std::int32_t unit_code,
+                              const RecordSink &sink) {
     const bool sub = reflector == Reflector::Sub;
     const std::string prefix = sub ? "zsub" : "zmain";
     const std::string name = "A" + std::to_string(prefix.size()) + ",";
-    const std::int32_t nodes = std::min(series.count, max_nodes);
+    const std::int32_t nodes = std::min(points.count, max_nodes);
     auto radius = [&](std::int32_t k) {
-        return series.start / 2.0F + static_cast<float>(k - 1) * series.step / 2.0F;
+        return points.start / 2.0F + static_cast<float>(k - 1) * points.step / 2.0F;
     };
     for (std::int32_t k = 1; k <= nodes; ++k) {
         float h = 0.0F;
         if (sub) {
-            h = profile.spline.eval(radius(k)).s;
+            h = solved.profile.spline.eval(radius(k)).s;
         } else {
             // Measured from the feed; at the radius formed from the diameter.
-            const float u = (static_cast<float>(k - 1) * series.step + series.start) / 2.0F;
-            h = main_height(design, u) - design.vf;
+            const float u = (static_cast<float>(k - 1) * points.step + points.start) / 2.0F;
+            h = main_height(solved.design, u) - solved.design.vf;
         }
-        file.write(name + digits_field(k) + ",'   real_variable'/'('/'   value    : ',1PE13.6/')'/",
-                   {prefix, k, h});
+        emit(sink, name + digits_field(k) + ",'   real_variable'/'('/'   value    : ',1PE13.6/')'/",
+             {prefix, k, h});
     }
-    const std::string_view label = unit_label(unit);
-    file.write(sub ? "'ring_focus_sub_reflector  spline_circ_sym_reflector'"
+    const std::string_view label = unit_label(unit_code);
+    emit(sink, sub ? "'ring_focus_sub_reflector  spline_circ_sym_reflector'"
                    : "'ring_focus_main_reflector  spline_circ_sym_reflector'");
-    file.write("'('/'  z_offset         : \"ref(z_focal_point)\"',A3,','"
-               "/'  length_unit      :',A3,','/'  nodes            : table'/'    ('",
-               {label, label});
+    emit(sink,
+         "'('/'  z_offset         : \"ref(z_focal_point)\"',A3,','"
+         "/'  length_unit      :',A3,','/'  nodes            : table'/'    ('",
+         {label, label});
     for (std::int32_t k = 1; k <= nodes; ++k)
-        file.write("4X,1PE13.6,3X,'\"ref('," + name + digits_field(k) + ",')\"'",
-                   {radius(k), prefix, k});
-    file.write("'    )'/')'/");
-    file.flush();
+        emit(sink, "4X,1PE13.6,3X,'\"ref('," + name + digits_field(k) + ",')\"'",
+             {radius(k), prefix, k});
+    emit(sink, "'    )'/')'/");
+}
+
+void object_file_records(Reflector reflector, const SolvedDesign &solved,
+                         const DiameterSeries &points, std::int32_t unit_code,
+                         const RecordSink &sink) {
+    object_file_head_records(sink);
+    object_file_body_records(reflector, solved, points, unit_code, sink);
 }
 
 } // namespace ringfocus

@@ -50,28 +50,4 @@ SubreflectorProfile tabulate_profile(const Design &design) {
     return profile;
 }
 
-void machining_table(Dialogue &dialogue, const SubreflectorProfile &profile,
-                     DiameterSeries &series) {
-    series.count = dialogue.series(" Enter diameter  start,stop,step ", series.start, series.stop,
-                                   series.step, RowRule::Machining);
-    dialogue.listing_then_console(
-        "/' Subreflector dimensions'/'   Diameter   Depth   Rad. of Curvature'");
-    constexpr float flat = 0.0001F;
-    constexpr float limit = 10000.0F;
-    for (std::int32_t k = 1; k <= series.count; ++k) {
-        const float diameter = static_cast<float>(k - 1) * series.step + series.start;
-        const float u = diameter / 2.0F;
-        const float depth = profile.spline.eval(u).s - profile.lowest;
-        // Curvature from the double-precision twin of the profile.
-        const double kappa = profile.twin.eval(static_cast<double>(u)).k;
-        float radius = 0.0F;
-        if (std::fabs(kappa) > static_cast<double>(flat)) {
-            radius = static_cast<float>(1.0 / kappa);
-        } else {
-            radius = kappa < 0.0 ? -limit : limit;
-        }
-        dialogue.console_then_listing("F10.3,F9.3,F17.3", {diameter, depth, radius});
-    }
-}
-
 } // namespace ringfocus

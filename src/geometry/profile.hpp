@@ -1,10 +1,9 @@
 // The subreflector profile: 233 points of the meridian curve, from the antenna axis
-// out past the rim, with the cubic spline through them; and the machining table.
+// out past the rim, with the cubic spline through them.
 #pragma once
 
 #include <cstdint>
 
-#include "dialogue/dialogue.hpp"
 #include "geometry/design.hpp"
 #include "numeric/spline.hpp"
 
@@ -24,18 +23,5 @@ struct SubreflectorProfile {
 };
 
 SubreflectorProfile tabulate_profile(const Design &design);
-
-// Diameters entered as start, stop and a step or a point count: one set of stored
-// answers shared by the machining table and the export files.
-struct DiameterSeries {
-    float start = 0;
-    float stop = 0;
-    float step = 0;
-    std::int32_t count = 0;
-};
-
-// The table of depth and radius of curvature against diameter (after its question).
-void machining_table(Dialogue &dialogue, const SubreflectorProfile &profile,
-                     DiameterSeries &series);
 
 } // namespace ringfocus

@@ -10,8 +10,7 @@
 #include <numeric>
 #include <tuple>
 
-#include "dialogue/units.hpp"
-#include "geometry/report.hpp"
+#include "analysis/units.hpp"
 
 namespace ringfocus {
 namespace {
@@ -313,16 +312,28 @@ std::string_view verdict_text(CandidateVerdict verdict) {
     return "";
 }
 
-Judgement judge_candidate(RootSearch how, const Design &g, float highest, float spillover,
-                          float taper) {
-    if (how == RootSearch::NotBracketed) return {CandidateVerdict::AxisOffsetNotBracketed, 0};
-    if (how == RootSearch::NotConverged) return {CandidateVerdict::AxisOffsetNotConverged, 0};
-    if (rim_beyond_focal_plane(g)) {
+Judgement judge_candidate(const SolvedDesign &solved, const FeedEvaluation &feed) {
+    const Design &g = solved.design;
+    if (solved.search == RootSearch::NotBracketed)
+        return {CandidateVerdict::AxisOffsetNotBracketed, 0};
+    if (solved.search == RootSearch::NotConverged)
+        return {CandidateVerdict::AxisOffsetNotConverged, 0};
+    if (solved.rim_beyond_focal_plane) {
         const float rim = (g.D / 2.0F + g.Ds / 2.0F) + g.d;
         return {CandidateVerdict::RimBeyondFocalPlane, (rim - 2.0F * g.F) / g.D};
     }
-    const std::array<float, 12> values{g.d,   g.fd, g.theta0, g.vf,    g.fs,      g.depth,
-                                       g.tau, g.c2, g.e,      highest, spillover, taper};
+    const std::array<float, 12> values{g.d,
+                                       g.fd,
+                                       g.theta0,
+                                       g.vf,
+                                       g.fs,
+                                       g.depth,
+                                       g.tau,
+                                       g.c2,
+                                       g.e,
+                                       solved.profile.highest,
+                                       feed.spillover,
+                                       feed.taper};
     const auto finite = [](float v) { return std::isfinite(v); };
     if (!std::all_of(values.begin(), values.end(), finite)) return {CandidateVerdict::NotFinite, 0};
     // The feed sits vf above the main vertex on the axis, the subreflector's vertex fs
@@ -333,6 +344,35 @@ Judgement judge_candidate(RootSearch how, const Design &g, float highest, float 
         return {CandidateVerdict::FeedOutside, (below + above) / g.D};
     }
     return {CandidateVerdict::Buildable, 0};
+}
+
+DesignSpec candidate_design(float diameter, const Candidate &c) {
+    return {c.focal_length, diameter, c.sub_diameter, -c.feed_angle_deg};
+}
+
+Candidate evaluate_candidate(float diameter, float beamwidth, float level, float sub_diameter,
+                             float focal_length, float feed_angle_deg) {
+    Candidate c;
+    c.sub_diameter = sub_diameter;
+    c.focal_length = focal_length;
+    c.feed_angle_deg = feed_angle_deg;
+    const SolvedDesign solved = solve_design(candidate_design(diameter, c));
+    const FeedEvaluation feed = evaluate_feed(solved, beamwidth, level);
+    c.spillover = feed.spillover;
+    c.taper = feed.taper;
+    c.efficiency = feed.spillover + feed.taper;
+    const Judgement judged = judge_candidate(solved, feed);
+    c.verdict = judged.verdict;
+    c.shortfall = judged.shortfall;
+    return c;
+}
+
+SearchResult search_design(const SearchSpec &spec) {
+    const SearchBounds bounds = resolve_bounds(spec);
+    return optimise_design(bounds, [&spec](double ds, double f, double angle) {
+        return evaluate_candidate(spec.diameter, spec.beamwidth, spec.level, static_cast<float>(ds),
+                                  static_cast<float>(f), static_cast<float>(angle));
+    });
 }
 
 SearchBounds resolve_bounds(const SearchSpec &spec) {

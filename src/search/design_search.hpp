@@ -34,7 +34,8 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/design.hpp"
+#include "analysis/feed.hpp"
+#include "geometry/solve.hpp"
 
 namespace ringfocus {
 
@@ -111,10 +112,8 @@ struct Judgement {
     float shortfall = 0;
 };
 
-// Judges a solved design from how its axis-offset search ended, its quantities, the height
-// of the subreflector's top above the main vertex, and its two losses (dB).
-Judgement judge_candidate(RootSearch how, const Design &design, float highest, float spillover,
-                          float taper);
+// Judges a solved design and its feed evaluation.
+Judgement judge_candidate(const SolvedDesign &solved, const FeedEvaluation &feed);
 
 // One evaluated candidate: the single-precision values that were solved and evaluated.
 struct Candidate {
@@ -155,5 +154,18 @@ struct SearchResult {
 // The search over given bounds with any evaluator (each distinct single-precision
 // candidate is evaluated once). Bounds are taken as valid.
 SearchResult optimise_design(const SearchBounds &bounds, const CandidateEvaluator &evaluate);
+
+// The design of a candidate: its F, D, Ds and the f/D answer minus its feed angle, as the
+// feed subcommand answers a --feed-angle.
+DesignSpec candidate_design(float diameter, const Candidate &candidate);
+
+// One candidate through the feed path: solve_design of its design, evaluate_feed at the
+// beamwidth and level, judged.
+Candidate evaluate_candidate(float diameter, float beamwidth, float level, float sub_diameter,
+                             float focal_length, float feed_angle_deg);
+
+// The search of a spec: its bounds (resolve_bounds, which may throw SearchSpecError), every
+// candidate through evaluate_candidate.
+SearchResult search_design(const SearchSpec &spec);
 
 } // namespace ringfocus

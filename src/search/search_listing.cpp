@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "dialogue/layout.hpp"
+#include "records/layout.hpp"
 #include "search/listing_layout.hpp"
 
 namespace ringfocus {

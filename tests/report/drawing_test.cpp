@@ -7,6 +7,7 @@
 #include "drawing.hpp"
 #include "geometry/design.hpp"
 #include "geometry/profile.hpp"
+#include "geometry/solve.hpp"
 
 namespace ringfocus::report::test {
 namespace {
@@ -23,15 +24,8 @@ struct Solved {
 };
 
 Solved solve(const Inputs &in) {
-    Solved s;
-    float fd = in.fd_answer;
-    float theta0 = 0.0F;
-    convert_fd(fd, theta0);
-    RaySet set{0.0F, in.D, in.Ds, in.F, theta0};
-    const float d = solve_axis_offset(set, s.how);
-    s.design = design_equations(in.F, in.D, in.Ds, fd, d);
-    s.profile = tabulate_profile(s.design);
-    return s;
+    const SolvedDesign solved = solve_design(DesignSpec{in.F, in.D, in.Ds, in.fd_answer});
+    return {solved.design, solved.profile, solved.search};
 }
 
 double distance(Point a, Point b) {

@@ -17,8 +17,8 @@ TEST(Model, WorkedDesignAgreesWithItsListing) {
     ASSERT_TRUE(m.has_value()) << why;
     EXPECT_FLOAT_EQ(m->fd_answer, 0.4F);
     EXPECT_TRUE(m->differences.empty()) << m->differences.front();
-    EXPECT_NEAR(m->design.d, 0.61683F, 6e-6F);
-    EXPECT_NEAR(m->profile.highest, 9.3421F, 6e-5F);
+    EXPECT_NEAR(m->solved.design.d, 0.61683F, 6e-6F);
+    EXPECT_NEAR(m->solved.profile.highest, 9.3421F, 6e-5F);
 
     for (const FeedEvaluation &f : l.designs[0].feeds) {
         const auto feed = model_feed(*m, f);
@@ -29,9 +29,9 @@ TEST(Model, WorkedDesignAgreesWithItsListing) {
         EXPECT_NEAR(feed->q, 6.985F, 1e-3F); // the exponent of this feed
         // The amplitude peaks at 1 and vanishes at the outer rim, on the table's radii.
         float peak = 0.0F;
-        for (const float e : feed->aperture.E) peak = std::max(peak, e);
+        for (const float e : feed->amplitude) peak = std::max(peak, e);
         EXPECT_FLOAT_EQ(peak, 1.0F);
-        EXPECT_NEAR(feed->aperture.E.back(), 0.0F, 0.05F);
+        EXPECT_NEAR(feed->amplitude.back(), 0.0F, 0.05F);
         EXPECT_FLOAT_EQ(feed->aperture.rho.front(), 1.5F);
         EXPECT_NEAR(feed->aperture.rho.back(), 15.0F, 1e-5F);
     }
@@ -71,7 +71,7 @@ TEST(Model, FallbackIsRecomputedAsFallback) {
     for (const DesignListing &d : l.designs) {
         const auto m = model_design(d, why);
         ASSERT_TRUE(m.has_value());
-        EXPECT_NE(m->root_search, RootSearch::Converged);
+        EXPECT_NE(m->solved.search, RootSearch::Converged);
         EXPECT_TRUE(m->differences.empty()) << m->differences.front();
     }
 }

@@ -13,7 +13,6 @@
 #include <tuple>
 #include <vector>
 
-#include "dialogue/units.hpp"
 #include "search_support.hpp"
 
 namespace ringfocus {
@@ -138,15 +137,15 @@ TEST_P(SearchAgainstGrid, BestBeatsTheGridAndReproducesThroughTheFeedPath) {
     // A small fraction of the grid's cost (the grid of the issue is 41^3 nodes).
     EXPECT_LT(result.evaluations, 41 * 41 * 41 / 5);
 
-    // Solved and evaluated again from its single-precision values, the best gives the same
-    // bits.
-    const Candidate again =
-        run_candidate(c.feed, best.sub_diameter, best.focal_length, best.feed_angle_deg);
-    EXPECT_EQ(again.verdict, CandidateVerdict::Buildable);
-    EXPECT_EQ(again.spillover, best.spillover);
-    EXPECT_EQ(again.taper, best.taper);
-    EXPECT_EQ(again.efficiency, best.efficiency);
-    EXPECT_EQ(best.efficiency, best.spillover + best.taper);
+    // Solved and evaluated again from its single-precision values as the feed subcommand
+    // does with --feed-angle (f/D answer minus the angle), the best gives the same bits.
+    const SolvedDesign solved =
+        solve_design({best.focal_length, c.feed.diameter, best.sub_diameter, -best.feed_angle_deg});
+    const FeedEvaluation feed = evaluate_feed(solved, c.feed.beamwidth, c.feed.level);
+    EXPECT_TRUE(solved.warnings.empty());
+    EXPECT_EQ(feed.spillover, best.spillover);
+    EXPECT_EQ(feed.taper, best.taper);
+    EXPECT_EQ(feed.spillover + feed.taper, best.efficiency);
 }
 
 // Every candidate reported lies inside the bounds, is buildable, and none beats the best.
@@ -525,13 +524,11 @@ TEST_P(SearchVerdict, JudgesTheDesignOfARun) {
     EXPECT_EQ(verdict_key(got.verdict), verdict_key(c.expected));
 
     // The same facts from the design itself.
-    float fd = -c.feed_angle;
-    float theta0 = 0;
-    convert_fd(fd, theta0);
-    RaySet set{0.0F, 36.0F, c.sub_diameter, c.focal_length, theta0};
-    RootSearch how = RootSearch::Converged;
-    const float d = solve_axis_offset(set, how);
-    const Design g = design_equations(c.focal_length, 36.0F, c.sub_diameter, fd, d);
+    const SolvedDesign solved =
+        solve_design({c.focal_length, 36.0F, c.sub_diameter, -c.feed_angle});
+    const RootSearch how = solved.search;
+    const Design &g = solved.design;
+    const double d = g.d;
     const bool rim_inside = 18.0 + c.sub_diameter / 2.0 + d < 2.0 * c.focal_length;
     switch (c.expected) {
     case CandidateVerdict::Buildable:
@@ -560,25 +557,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchVerdict, ::testing::ValuesIn(verdict_cases
 
 // Non-finite values anywhere reject the design, whatever else holds.
 TEST(SearchVerdictNotFinite, ANonFiniteDimensionOrLossRejects) {
-    float fd = -175.0F;
-    float theta0 = 0;
-    convert_fd(fd, theta0);
-    RaySet set{0.0F, 36.0F, 4.9F, 21.6F, theta0};
-    RootSearch how = RootSearch::Converged;
-    const float d = solve_axis_offset(set, how);
-    const Design good = design_equations(21.6F, 36.0F, 4.9F, fd, d);
-    ASSERT_EQ(judge_candidate(how, good, 1.0F, -0.1F, -0.5F).verdict, CandidateVerdict::Buildable);
+    const SolvedDesign good = solve_design({21.6F, 36.0F, 4.9F, -175.0F});
+    const FeedEvaluation feed = evaluate_feed(good, 128.0F, -10.0F);
+    ASSERT_EQ(judge_candidate(good, feed).verdict, CandidateVerdict::Buildable);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    EXPECT_EQ(judge_candidate(how, good, nan, -0.1F, -0.5F).verdict, CandidateVerdict::NotFinite);
-    EXPECT_EQ(judge_candidate(how, good, 1.0F, -inf, -0.5F).verdict, CandidateVerdict::NotFinite);
-    EXPECT_EQ(judge_candidate(how, good, 1.0F, -0.1F, nan).verdict, CandidateVerdict::NotFinite);
-    for (float Design::*member : {&Design::d, &Design::vf, &Design::fs, &Design::depth,
-                                  &Design::tau, &Design::c2, &Design::e}) {
-        Design bad = good;
-        bad.*member = nan;
-        EXPECT_EQ(judge_candidate(how, bad, 1.0F, -0.1F, -0.5F).verdict,
-                  CandidateVerdict::NotFinite);
+    for (float FeedEvaluation::*member : {&FeedEvaluation::spillover, &FeedEvaluation::taper}) {
+        for (const float bad_value : {nan, -inf}) {
+            FeedEvaluation bad = feed;
+            bad.*member = bad_value;
+            EXPECT_EQ(judge_candidate(good, bad).verdict, CandidateVerdict::NotFinite);
+        }
+    }
+    SolvedDesign no_top = good;
+    no_top.profile.highest = nan;
+    EXPECT_EQ(judge_candidate(no_top, feed).verdict, CandidateVerdict::NotFinite);
+    for (float Design::*member :
+         {&Design::d, &Design::fd, &Design::theta0, &Design::vf, &Design::fs, &Design::depth,
+          &Design::tau, &Design::c2, &Design::e}) {
+        SolvedDesign bad = good;
+        bad.design.*member = nan;
+        EXPECT_EQ(judge_candidate(bad, feed).verdict, CandidateVerdict::NotFinite);
     }
 }
 

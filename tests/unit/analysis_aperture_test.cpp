@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis_support.hpp"
+#include "dialogue/steps.hpp"
 #include "numeric/quadrature.hpp"
 
 namespace ringfocus {
@@ -18,19 +19,20 @@ using testing::worked_design;
 
 struct Built {
     Design design;
-    Analysis analysis;
+    Ddcrad mapping;
+    ApertureTable aperture;
 };
 
 Built built(const Design &design) {
-    Built b{design, {}};
-    b.analysis.mapping.build(design);
-    fill_aperture_table(b.analysis.mapping, design.D, design.Ds, b.analysis.aperture);
+    Built b{design, {}, {}};
+    b.mapping.build(design);
+    fill_aperture_table(b.mapping, design.D, design.Ds, b.aperture);
     return b;
 }
 
 TEST(ApertureTable, RadiiRunFromInnerToOuterInEqualSteps) {
     const Built b = built(worked_design());
-    const ApertureTable &t = b.analysis.aperture;
+    const ApertureTable &t = b.aperture;
     EXPECT_EQ(t.rho.front(), 1.5F);
     EXPECT_NEAR(t.rho.back(), 15.0F, 4e-6F);
     for (std::size_t i = 1; i < aperture_rows; ++i) {
@@ -40,7 +42,7 @@ TEST(ApertureTable, RadiiRunFromInnerToOuterInEqualSteps) {
 
 TEST(ApertureTable, AmplitudeFactorPeaksAtExactlyOneAndIsNeverNegative) {
     const Built b = built(worked_design());
-    const auto &a = b.analysis.aperture.a;
+    const auto &a = b.aperture.a;
     EXPECT_EQ(*std::max_element(a.begin(), a.end()), 1.0F);
     for (const float v : a) EXPECT_GE(v, 0.0F);
 }
@@ -50,7 +52,7 @@ TEST(ApertureTable, AmplitudeFactorPeaksAtExactlyOneAndIsNeverNegative) {
 // down to 0, and the amplitude vanishes at the outer rim.
 TEST(ApertureTable, FeedAngleRunsFromTheSubtendedAngleDownToZero) {
     const Built b = built(worked_design());
-    const ApertureTable &t = b.analysis.aperture;
+    const ApertureTable &t = b.aperture;
     EXPECT_NEAR(t.theta.front(), b.design.theta0, 1e-4F);
     EXPECT_NEAR(t.theta.front() / degree, 64.01F, 0.01F);
     EXPECT_NEAR(t.theta.back(), 0.0F, 1e-4F);
@@ -124,14 +126,18 @@ TEST(ApertureTable, AllZeroAmplitudeStaysZero) {
 
 TEST(ApertureDistribution, HeadingGoesToTheListingFileFirst) {
     testing::Session session("");
-    Analysis analysis;
-    const Design g = worked_design();
-    aperture_distribution(session.dialogue(), g, analysis);
+    aperture_step(session.dialogue());
     EXPECT_EQ(session.text(), "\r\n Aperture distribution calculations\r\n"
                               "\nAperture distribution calculations\n");
-    const Built b = built(g);
-    EXPECT_EQ(analysis.aperture.a, b.analysis.aperture.a);
-    EXPECT_EQ(analysis.aperture.theta, b.analysis.aperture.theta);
+}
+
+// A solved design holds the table that the mapping of its own design quantities gives.
+TEST(ApertureDistribution, SolvedDesignHoldsTheTableOfItsMapping) {
+    const SolvedDesign s = testing::worked_solved();
+    const Built b = built(s.design);
+    EXPECT_EQ(s.aperture.rho, b.aperture.rho);
+    EXPECT_EQ(s.aperture.theta, b.aperture.theta);
+    EXPECT_EQ(s.aperture.a, b.aperture.a);
 }
 
 } // namespace

@@ -120,68 +120,59 @@ TEST(Taperl, MoreThanTheWorkTableIsRefused) {
 // With q = 0 the aperture amplitude is the amplitude factor itself; every amplitude peaks
 // at exactly 1.
 TEST(ApertureAmplitude, IsTheNormalisedFeedPatternTimesTheFactor) {
-    const Design g = worked_design();
-    Analysis analysis;
-    analysis.mapping.build(g);
-    fill_aperture_table(analysis.mapping, g.D, g.Ds, analysis.aperture);
-    ApertureTable &t = analysis.aperture;
+    const SolvedDesign solved = testing::worked_solved();
+    const ApertureTable &t = solved.aperture;
 
-    aperture_amplitude(t, 0.0F);
-    EXPECT_EQ(t.E, t.a);
+    EXPECT_EQ(aperture_amplitude(t, 0.0F), t.a);
 
-    aperture_amplitude(t, 6.985F);
-    EXPECT_EQ(*std::max_element(t.E.begin(), t.E.end()), 1.0F);
+    const auto E = aperture_amplitude(t, 6.985F);
+    EXPECT_EQ(*std::max_element(E.begin(), E.end()), 1.0F);
     // A tapered feed shifts the amplitude toward the outer radii, where the feed angle is
     // small: relative to the factor it grows outward.
     for (std::size_t i = 1; i < aperture_rows - 1; ++i) {
-        EXPECT_GT(t.E[i] / t.a[i], t.E[i - 1] / t.a[i - 1]) << i;
+        EXPECT_GT(E[i] / t.a[i], E[i - 1] / t.a[i - 1]) << i;
     }
 }
 
 TEST(ApertureAmplitude, AllZeroAmplitudeStaysZero) {
-    ApertureTable t; // every factor 0
-    aperture_amplitude(t, 2.0F);
-    for (const float e : t.E) EXPECT_EQ(e, 0.0F);
+    const ApertureTable t; // every factor 0
+    for (const float e : aperture_amplitude(t, 2.0F)) EXPECT_EQ(e, 0.0F);
 }
 
 // The worked feed: beamwidth 128 at level 10 on the design F 10, D 30, Ds 3, f/D 0.4.
 TEST(EvaluateFeed, WorkedCase) {
-    const Design g = worked_design();
-    Analysis analysis;
-    analysis.mapping.build(g);
-    fill_aperture_table(analysis.mapping, g.D, g.Ds, analysis.aperture);
-    evaluate_feed(analysis, g.theta0, 128.0F, 10.0F);
-    EXPECT_NEAR(analysis.q, 6.985F, 0.001F);
-    EXPECT_NEAR(analysis.spillover, -0.324F, 0.001F);
-    EXPECT_NEAR(analysis.taper, -0.913F, 0.001F);
+    const SolvedDesign solved = testing::worked_solved();
+    const FeedEvaluation feed = evaluate_feed(solved, 128.0F, 10.0F);
+    EXPECT_EQ(feed.beamwidth, 128.0F);
+    EXPECT_EQ(feed.level, 10.0F);
+    EXPECT_NEAR(feed.q, 6.985F, 0.001F);
+    EXPECT_NEAR(feed.spillover, -0.324F, 0.001F);
+    EXPECT_NEAR(feed.taper, -0.913F, 0.001F);
+    EXPECT_EQ(feed.amplitude, aperture_amplitude(solved.aperture, feed.q));
 
     // The level's sign does not matter; neither does the beamwidth's.
-    Analysis other = analysis;
-    evaluate_feed(other, g.theta0, -128.0F, -10.0F);
-    EXPECT_EQ(other.spillover, analysis.spillover);
-    EXPECT_EQ(other.taper, analysis.taper);
+    const FeedEvaluation other = evaluate_feed(solved, -128.0F, -10.0F);
+    EXPECT_EQ(other.spillover, feed.spillover);
+    EXPECT_EQ(other.taper, feed.taper);
 }
 
 // The worked sweep's beamwidths: in this design a wider feed raises both losses, because
 // the amplitude factor is largest at the inner edge where the feed angle is largest.
 TEST(EvaluateFeed, WiderFeedRaisesBothLossesInTheWorkedDesign) {
-    const Design g = worked_design();
-    Analysis analysis;
-    analysis.mapping.build(g);
-    fill_aperture_table(analysis.mapping, g.D, g.Ds, analysis.aperture);
+    const SolvedDesign solved = testing::worked_solved();
     struct Row {
         float beamwidth, spillover, taper;
     };
     for (const Row row :
          {Row{100, -0.07F, -0.62F}, Row{130, -0.35F, -0.93F}, Row{160, -0.83F, -1.22F}}) {
-        evaluate_feed(analysis, g.theta0, row.beamwidth, 10.0F);
+        const FeedEvaluation analysis = evaluate_feed(solved, row.beamwidth, 10.0F);
         EXPECT_NEAR(analysis.spillover, row.spillover, 0.006F) << row.beamwidth;
         EXPECT_NEAR(analysis.taper, row.taper, 0.006F) << row.beamwidth;
     }
     float spill = 0.0F;
     float taper = 0.0F;
     for (float beamwidth = 80.0F; beamwidth <= 200.0F; beamwidth += 10.0F) {
-        evaluate_feed(analysis, g.theta0, beamwidth, 10.0F);
+        const FeedEvaluation analysis = evaluate_feed(solved, beamwidth, 10.0F);
         if (beamwidth > 80.0F) {
             EXPECT_LT(analysis.spillover, spill) << beamwidth;
             EXPECT_LT(analysis.taper, taper) << beamwidth;

@@ -10,16 +10,19 @@
 
 #include "analysis/aperture.hpp"
 #include "analysis/feed.hpp"
+#include "analysis/units.hpp"
 #include "analysis_support.hpp"
-#include "dialogue/layout.hpp"
-#include "dialogue/units.hpp"
+#include "records/layout.hpp"
 
 namespace ringfocus {
 namespace {
 
 // An aperture table of radii from inner to outer in 200 equal steps, amplitude 1.
-ApertureTable uniform_annulus(float inner, float outer) {
-    ApertureTable t;
+struct Annulus : ApertureTable {
+    std::array<float, aperture_rows> E{};
+};
+Annulus uniform_annulus(float inner, float outer) {
+    Annulus t;
     for (std::size_t i = 0; i < aperture_rows; ++i) {
         t.rho[i] = aperture_radius(i, 2.0F * outer, 2.0F * inner);
         t.E[i] = 1.0F;
@@ -41,7 +44,7 @@ TEST(PatternRadii, NormalisedToTheOuterRadius) {
 // additions.
 TEST(PatternIntegral, UniformAnnulusMatchesItsClosedForm) {
     for (const float b : {0.0F, 0.1F, 0.3F}) {
-        const ApertureTable t = uniform_annulus(b, 1.0F);
+        const Annulus t = uniform_annulus(b, 1.0F);
         const PatternRadii radii = pattern_radii(t);
         for (const float s : {0.5F, 1.0F, 3.8317F, 5.0F, 7.9F, 8.1F, 12.0F, 20.0F, 40.0F}) {
             const double sd = s;
@@ -57,14 +60,11 @@ TEST(PatternIntegral, UniformAnnulusMatchesItsClosedForm) {
 
 // J0(0) = 1 exactly, and the two products J0 E r and r E agree bit for bit.
 TEST(PatternIntegral, ScaleZeroIsTheOnAxisIntegral) {
-    const Design g = testing::worked_design();
-    Analysis analysis;
-    analysis.mapping.build(g);
-    fill_aperture_table(analysis.mapping, g.D, g.Ds, analysis.aperture);
-    evaluate_feed(analysis, g.theta0, 128.0F, 10.0F);
-    const PatternRadii radii = pattern_radii(analysis.aperture);
-    EXPECT_EQ(pattern_integral(radii, analysis.aperture.E, 0.0F),
-              on_axis_integral(radii, analysis.aperture.E));
+    const SolvedDesign solved = testing::worked_solved();
+    const FeedEvaluation feed = evaluate_feed(solved, 128.0F, 10.0F);
+    const PatternRadii radii = pattern_radii(solved.aperture);
+    EXPECT_EQ(pattern_integral(radii, feed.amplitude, 0.0F),
+              on_axis_integral(radii, feed.amplitude));
 }
 
 // D = 36 at 12 GHz in inches: ideal directivity of the full circle about 41.21 dB; with -0.5

@@ -10,9 +10,11 @@
 #include "analysis/aperture.hpp"
 #include "analysis/feed.hpp"
 #include "analysis/pattern.hpp"
+#include "analysis/rows.hpp"
+#include "analysis/units.hpp"
 #include "analysis_support.hpp"
-#include "dialogue/layout.hpp"
-#include "dialogue/units.hpp"
+#include "dialogue/steps.hpp"
+#include "records/layout.hpp"
 
 namespace ringfocus {
 namespace {
@@ -22,18 +24,21 @@ using testing::listing_at;
 using testing::Session;
 using testing::split_streams;
 
-// The worked design with its aperture table, before any feed.
+// The worked design with its aperture table, before any feed, and the stored answers and
+// results a run keeps for the analysis steps.
 struct Worked {
-    Design design = testing::worked_design();
-    Analysis analysis;
-    Worked() {
-        analysis.mapping.build(design);
-        fill_aperture_table(analysis.mapping, design.D, design.Ds, analysis.aperture);
-    }
+    SolvedDesign solved = testing::worked_solved();
+    AnalysisAnswers answers;
+    FeedEvaluation fed;
+    float reference_max = 0.0F;
     // A feed as a feed evaluation leaves it, and the reference reset that follows it.
     void feed(float beamwidth, float level) {
-        evaluate_feed(analysis, design.theta0, beamwidth, level);
-        analysis.reference_max = -5000.0F;
+        fed = evaluate_feed(solved, beamwidth, level);
+        reference_max = -5000.0F;
+    }
+    // Wavelength and directivity of an angle pattern at this frequency and unit.
+    [[nodiscard]] AnglePatternHeader header(float frequency, std::int32_t unit) const {
+        return angle_pattern_header(solved, fed, frequency, unit);
     }
 };
 
@@ -67,7 +72,7 @@ std::vector<std::string> rows_after(const std::string &text, const std::string &
 TEST(FeedEvaluationDialogue, EveryRecordInItsStreamsAndOrder) {
     Worked w;
     Session s("128 10\n");
-    feed_evaluation(s.dialogue(), w.design, w.analysis);
+    feed_step(s.dialogue(), w.solved, w.answers, w.fed);
     EXPECT_EQ(s.text(), "Subreflector subtended angle:  128.022\n"
                         "Enter beamwidth, level (dB) 128 10\n"
                         " Feed Beamwidth:   128.00 Level (dB):    10.00\r\n"
@@ -82,7 +87,7 @@ TEST(FeedEvaluationDialogue, EveryRecordInItsStreamsAndOrder) {
 TEST(FeedEvaluationDialogue, ZeroBeamwidthIsAskedAgain) {
     Worked w;
     Session s("0 10\n128 -10\n");
-    feed_evaluation(s.dialogue(), w.design, w.analysis);
+    feed_step(s.dialogue(), w.solved, w.answers, w.fed);
     EXPECT_EQ(s.text(), "Subreflector subtended angle:  128.022\n"
                         "Enter beamwidth, level (dB) 0 10\n"
                         "The beamwidth must not be zero.\n"
@@ -110,7 +115,7 @@ TEST(FeedEvaluationDialogue, SignsAreShownAndIgnored) {
     for (const Case &c : cases) {
         Worked w;
         Session s(c.answer);
-        feed_evaluation(s.dialogue(), w.design, w.analysis);
+        feed_step(s.dialogue(), w.solved, w.answers, w.fed);
         const std::vector<std::string> listing = split_streams(s.text()).listing;
         ASSERT_EQ(listing.size(), 3U) << c.answer;
         EXPECT_EQ(listing[0], c.feed_line);
@@ -123,11 +128,11 @@ TEST(FeedEvaluationDialogue, SignsAreShownAndIgnored) {
 TEST(FeedEvaluationDialogue, SlashKeepsTheLastFeed) {
     Worked w;
     Session first("100 12\n");
-    feed_evaluation(first.dialogue(), w.design, w.analysis);
+    feed_step(first.dialogue(), w.solved, w.answers, w.fed);
     Session again("/\n");
-    feed_evaluation(again.dialogue(), w.design, w.analysis);
-    EXPECT_EQ(w.analysis.beamwidth, 100.0F);
-    EXPECT_EQ(w.analysis.level, 12.0F);
+    feed_step(again.dialogue(), w.solved, w.answers, w.fed);
+    EXPECT_EQ(w.answers.beamwidth, 100.0F);
+    EXPECT_EQ(w.answers.level, 12.0F);
     EXPECT_EQ(split_streams(again.text()).listing, split_streams(first.text()).listing);
 }
 
@@ -139,7 +144,7 @@ TEST(USpaceTable, HeadingToTheConsoleFirstRowsToTheListingFirst) {
     Worked w;
     w.feed(128.0F, 10.0F);
     Session s("0 1 0.5\n");
-    u_space_table(s.dialogue(), w.design, w.analysis);
+    u_space_step(s.dialogue(), w.solved, w.fed, w.answers.u, w.reference_max);
     const std::string text = s.text();
     ASSERT_NE(console_at(text, u_heading), std::string::npos);
     EXPECT_LT(console_at(text, u_heading), listing_at(text, u_heading));
@@ -159,24 +164,24 @@ TEST(USpaceTable, ReferenceMaximumIsCarriedUntilTheNextFeed) {
     Worked w;
     w.feed(128.0F, 10.0F);
     Session s("0 5 0.25\n2 3 0.1\n");
-    u_space_table(s.dialogue(), w.design, w.analysis);
+    u_space_step(s.dialogue(), w.solved, w.fed, w.answers.u, w.reference_max);
     const std::vector<std::string> wide = rows_after(s.text(), u_heading);
-    const float carried = w.analysis.reference_max;
-    u_space_table(s.dialogue(), w.design, w.analysis);
+    const float carried = w.reference_max;
+    u_space_step(s.dialogue(), w.solved, w.fed, w.answers.u, w.reference_max);
     const std::vector<std::string> narrow = rows_after(s.text(), u_heading);
     ASSERT_EQ(wide.size(), 21U);
     ASSERT_EQ(narrow.size(), 11U);
-    EXPECT_EQ(w.analysis.reference_max, carried);
+    EXPECT_EQ(w.reference_max, carried);
     EXPECT_EQ(narrow[0], wide[8]);   // U = 2
     EXPECT_EQ(narrow[5], wide[10]);  // U = 2.5
     EXPECT_EQ(narrow[10], wide[12]); // U = 3
 
     w.feed(128.0F, 10.0F);
     Session fresh("2 3 0.1\n");
-    u_space_table(fresh.dialogue(), w.design, w.analysis);
+    u_space_step(fresh.dialogue(), w.solved, w.fed, w.answers.u, w.reference_max);
     const std::vector<std::string> own = rows_after(fresh.text(), u_heading);
     ASSERT_EQ(own.size(), 11U);
-    EXPECT_LT(w.analysis.reference_max, carried);
+    EXPECT_LT(w.reference_max, carried);
     EXPECT_EQ(field(own[0], {16, 16}, 1), "           0.000"); // its largest magnitude is at U = 2
     EXPECT_NE(own[0], narrow[0]);
 }
@@ -185,9 +190,9 @@ TEST(USpaceTable, ReferenceMaximumIsCarriedUntilTheNextFeed) {
 TEST(USpaceTable, FloorBelowOneInATrillion) {
     Worked w;
     w.feed(128.0F, 10.0F);
-    w.analysis.reference_max = 1.0e20F;
+    w.reference_max = 1.0e20F;
     Session s("0 1 0.5\n");
-    u_space_table(s.dialogue(), w.design, w.analysis);
+    u_space_step(s.dialogue(), w.solved, w.fed, w.answers.u, w.reference_max);
     for (const std::string &row : rows_after(s.text(), u_heading)) {
         EXPECT_EQ(field(row, {16, 16}, 1), "        -240.000");
     }
@@ -197,7 +202,7 @@ TEST(USpaceTable, SymmetricInU) {
     Worked w;
     w.feed(128.0F, 10.0F);
     Session s("-3 3 0.5\n");
-    u_space_table(s.dialogue(), w.design, w.analysis);
+    u_space_step(s.dialogue(), w.solved, w.fed, w.answers.u, w.reference_max);
     const std::vector<std::string> rows = rows_after(s.text(), u_heading);
     ASSERT_EQ(rows.size(), 13U);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -226,7 +231,7 @@ TEST(USpaceTable, RowCounts) {
         Worked w;
         w.feed(128.0F, 10.0F);
         Session s(std::string(c.answer) + "\n");
-        u_space_table(s.dialogue(), w.design, w.analysis);
+        u_space_step(s.dialogue(), w.solved, w.fed, w.answers.u, w.reference_max);
         ASSERT_NE(listing_at(s.text(), u_heading), std::string::npos) << c.answer;
         const std::vector<std::string> rows = rows_after(s.text(), u_heading);
         ASSERT_EQ(rows.size(), c.abscissas.size()) << c.answer;
@@ -248,10 +253,10 @@ TEST(AnglePattern, NormalisedPatternReadsZeroOnTheAxis) {
     w.feed(128.0F, 10.0F);
     std::int32_t unit = 0;
     Session s("12\n1\n0 2 0.5\ny\n");
-    angle_pattern(s.dialogue(), w.design, w.analysis, unit);
+    angle_pattern_step(s.dialogue(), w.solved, w.fed, w.answers, unit);
     const std::string text = s.text();
     EXPECT_EQ(unit, 1);
-    const std::string dir = field_F(w.analysis.directivity, 9, 2);
+    const std::string dir = field_F(w.header(12.0F, 1).directivity, 9, 2);
     const std::vector<std::string> block = {
         " Main diameter:          30.000 in", " Frequency (GHz):       12.0000",
         " Directivity:         " + dir + " dB without diffraction loss"};
@@ -272,7 +277,7 @@ TEST(AnglePattern, NormalisedPatternReadsZeroOnTheAxis) {
     for (const std::string &row : rows) {
         EXPECT_LT(console_at(text, row), listing_at(text, row)) << row;
     }
-    EXPECT_NEAR(w.analysis.wavelength, 0.2997925F / (12.0F * 0.0254F), 1e-6F);
+    EXPECT_NEAR(w.header(12.0F, unit).wavelength, 0.2997925F / (12.0F * 0.0254F), 1e-6F);
 }
 
 // The absolute pattern adds the directivity: row 0 shows it; the pattern is even in angle.
@@ -281,12 +286,15 @@ TEST(AnglePattern, AbsolutePatternShowsTheDirectivityOnTheAxis) {
     w.feed(128.0F, 10.0F);
     std::int32_t unit = 3;
     Session s("12\n/\n-4 4 1\nn\n");
-    angle_pattern(s.dialogue(), w.design, w.analysis, unit);
+    angle_pattern_step(s.dialogue(), w.solved, w.fed, w.answers, unit);
     const std::string text = s.text();
     EXPECT_EQ(unit, 3); // the run's code, kept by the slash
     EXPECT_NE(console_at(text, " Main diameter:          30.000 mm"), std::string::npos);
-    EXPECT_EQ(w.analysis.directivity, directivity(30.0F, wavelength(12.0F, 3),
-                                                  w.analysis.spillover, w.analysis.taper));
+    const float expected_directivity =
+        directivity(30.0F, wavelength(12.0F, 3), w.fed.spillover, w.fed.taper);
+    EXPECT_NE(console_at(text, " Directivity:         " + field_F(expected_directivity, 9, 2) +
+                                   " dB without diffraction loss"),
+              std::string::npos);
     ASSERT_NE(console_at(text, absolute_heading), std::string::npos);
     EXPECT_LT(console_at(text, absolute_heading), listing_at(text, absolute_heading));
     EXPECT_LT(listing_at(text, absolute_heading), console_at(text, angle_heading));
@@ -298,7 +306,7 @@ TEST(AnglePattern, AbsolutePatternShowsTheDirectivityOnTheAxis) {
     const std::vector<std::string> rows = rows_after(text, angle_heading);
     ASSERT_EQ(rows.size(), 9U);
     EXPECT_EQ(field(rows[4], {12, 13}, 0), "      0.0000");
-    EXPECT_EQ(field(rows[4], {12, 13}, 1), "    " + field_F(w.analysis.directivity, 9, 2));
+    EXPECT_EQ(field(rows[4], {12, 13}, 1), "    " + field_F(expected_directivity, 9, 2));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(field(rows[i], {12, 13}, 1), field(rows[8 - i], {12, 13}, 1)) << i;
     }
@@ -311,16 +319,16 @@ TEST(AnglePattern, AbsoluteIsNormalisedPlusDirectivity) {
     w.feed(100.0F, 12.0F);
     std::int32_t unit = 1;
     Session s("12\n1\n0 6 0.25\ny\n12\n1\n0 6 0.25\nn\n");
-    angle_pattern(s.dialogue(), w.design, w.analysis, unit);
+    angle_pattern_step(s.dialogue(), w.solved, w.fed, w.answers, unit);
     const std::vector<std::string> normalised = rows_after(s.text(), angle_heading);
-    angle_pattern(s.dialogue(), w.design, w.analysis, unit);
+    angle_pattern_step(s.dialogue(), w.solved, w.fed, w.answers, unit);
     const std::vector<std::string> absolute = rows_after(s.text(), angle_heading);
     ASSERT_EQ(normalised.size(), 25U);
     ASSERT_EQ(absolute.size(), 25U);
     for (std::size_t i = 0; i < normalised.size(); ++i) {
         const float g = std::stof(field(normalised[i], {12, 13}, 1));
         const float a = std::stof(field(absolute[i], {12, 13}, 1));
-        EXPECT_NEAR(a - g, w.analysis.directivity, 0.0101F) << i;
+        EXPECT_NEAR(a - g, w.header(12.0F, 1).directivity, 0.0101F) << i;
     }
 }
 
@@ -332,8 +340,7 @@ const std::string level_heading = " Edge Taper Spillover  Taper Loss   Total";
 // Each row is what a feed evaluation at its beamwidth and level gives, the total being the
 // single-precision sum of the two losses.
 std::string expected_row(const Worked &w, float value, float beamwidth, float level) {
-    Analysis a = w.analysis;
-    evaluate_feed(a, w.design.theta0, beamwidth, level);
+    const FeedEvaluation a = evaluate_feed(w.solved, beamwidth, level);
     return field_F(value, 8, 2) + field_F(a.spillover, 11, 3) + field_F(a.taper, 12, 3) +
            field_F(a.spillover + a.taper, 10, 3);
 }
@@ -341,7 +348,7 @@ std::string expected_row(const Worked &w, float value, float beamwidth, float le
 TEST(LossSweep, WorkedSweepAgreesWithFeedEvaluations) {
     Worked w;
     Session s("1\n10\n100 160 30\n");
-    loss_sweep(s.dialogue(), w.design, w.analysis);
+    loss_sweep_step(s.dialogue(), w.solved, w.answers);
     const std::string text = s.text();
     EXPECT_NE(text.find("\r\n Beamwidth level dB =    10.00\r\n" + beamwidth_heading +
                         "\r\n\nBeamwidth level dB =    10.00\n" + beamwidth_heading.substr(1) +
@@ -359,7 +366,7 @@ TEST(LossSweep, WorkedSweepAgreesWithFeedEvaluations) {
 TEST(LossSweep, OtherModesAreAskedAgain) {
     Worked w;
     Session s("3\n0\n2\n128\n10 10 1\n");
-    loss_sweep(s.dialogue(), w.design, w.analysis);
+    loss_sweep_step(s.dialogue(), w.solved, w.answers);
     EXPECT_EQ(split_streams(s.text()).console,
               (std::vector<std::string>{
                   "Vary: 1 beamwidth, 2 beamwidth level 3", "Enter 1 or 2.",
@@ -373,7 +380,7 @@ TEST(LossSweep, OtherModesAreAskedAgain) {
 TEST(LossSweep, LevelSignIsShownAndIgnored) {
     Worked w;
     Session s("2\n128\n-5 5 10\n");
-    loss_sweep(s.dialogue(), w.design, w.analysis);
+    loss_sweep_step(s.dialogue(), w.solved, w.answers);
     const std::vector<std::string> rows = rows_after(s.text(), level_heading);
     ASSERT_EQ(rows.size(), 2U);
     EXPECT_EQ(rows[0].substr(0, 8), "   -5.00");
@@ -386,10 +393,10 @@ TEST(LossSweep, LevelSignIsShownAndIgnored) {
 TEST(LossSweep, LevelZeroIsAnUntaperedFeedInEveryRow) {
     Worked w;
     Session s("1\n0\n60 300 60\n");
-    loss_sweep(s.dialogue(), w.design, w.analysis);
+    loss_sweep_step(s.dialogue(), w.solved, w.answers);
     const std::vector<std::string> rows = rows_after(s.text(), beamwidth_heading);
     ASSERT_EQ(rows.size(), 5U);
-    const float spill = 20.0F * std::log10(std::sin(w.design.theta0 / 2.0F));
+    const float spill = 20.0F * std::log10(std::sin(w.solved.design.theta0 / 2.0F));
     for (const std::string &row : rows) {
         EXPECT_NEAR(std::stof(row.substr(8, 11)), spill, 0.0015F) << row;
         EXPECT_EQ(row.substr(8), rows[0].substr(8));
@@ -417,7 +424,7 @@ TEST(LossSweep, RowCounts) {
     for (const Case &c : cases) {
         Worked w;
         Session s("1\n10\n" + std::string(c.answer) + "\n");
-        loss_sweep(s.dialogue(), w.design, w.analysis);
+        loss_sweep_step(s.dialogue(), w.solved, w.answers);
         ASSERT_NE(listing_at(s.text(), beamwidth_heading), std::string::npos) << c.answer;
         const std::vector<std::string> rows = rows_after(s.text(), beamwidth_heading);
         ASSERT_EQ(rows.size(), c.values.size()) << c.answer;
@@ -432,7 +439,7 @@ TEST(LossSweep, RowCounts) {
 TEST(LossSweep, ZeroBeamwidthRowIsNotFiniteAndTheSweepGoesOn) {
     Worked w;
     Session s("1\n10\n0 40 20\n");
-    loss_sweep(s.dialogue(), w.design, w.analysis);
+    loss_sweep_step(s.dialogue(), w.solved, w.answers);
     const std::vector<std::string> rows = rows_after(s.text(), beamwidth_heading);
     ASSERT_EQ(rows.size(), 3U);
     EXPECT_EQ(rows[0].substr(0, 8), "    0.00");
@@ -445,15 +452,15 @@ TEST(LossSweep, ZeroBeamwidthRowIsNotFiniteAndTheSweepGoesOn) {
 // sweep keeps its own start, stop and step.
 TEST(LossSweep, StoredAnswers) {
     Worked w;
-    w.analysis.u_start = 7.0F;
+    w.answers.u.start = 7.0F;
     Session s("1\n90\n100 130 15\n2\n/\n/\n");
-    loss_sweep(s.dialogue(), w.design, w.analysis);
-    loss_sweep(s.dialogue(), w.design, w.analysis);
+    loss_sweep_step(s.dialogue(), w.solved, w.answers);
+    loss_sweep_step(s.dialogue(), w.solved, w.answers);
     EXPECT_NE(listing_at(s.text(), " Beamwidth =    90.00"), std::string::npos);
     const std::vector<std::string> rows = rows_after(s.text(), level_heading);
     ASSERT_EQ(rows.size(), 3U);
     EXPECT_EQ(rows[2], expected_row(w, 130.0F, 90.0F, 130.0F));
-    EXPECT_EQ(w.analysis.u_start, 7.0F);
+    EXPECT_EQ(w.answers.u.start, 7.0F);
 }
 
 } // namespace

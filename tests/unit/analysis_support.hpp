@@ -1,4 +1,4 @@
-// Shared pieces of the analysis tests: designs solved the way a run solves them, and a
+// Shared pieces of the analysis tests: designs solved by the library, and a
 // dialogue whose console and listing file write into one text, so that the order in which a
 // report reaches the two streams can be read off it.
 #pragma once
@@ -9,25 +9,25 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/analysis.hpp"
 #include "dialogue/dialogue.hpp"
-#include "geometry/design.hpp"
+#include "geometry/solve.hpp"
 
 namespace ringfocus::testing {
 
-// A design from its four inputs, through the f/D conversion and the root search.
-inline Design solved_design(float F, float D, float Ds, float fd) {
-    float theta0 = 0.0F;
-    convert_fd(fd, theta0);
-    RaySet set{0.0F, D, Ds, F, theta0};
-    RootSearch how = RootSearch::Converged;
-    const float d = solve_axis_offset(set, how);
-    return design_equations(F, D, Ds, fd, d);
+// A design from its four inputs, solved as a run solves it.
+inline SolvedDesign solved(float F, float D, float Ds, float fd_answer) {
+    return solve_design(DesignSpec{F, D, Ds, fd_answer});
+}
+inline Design solved_design(float F, float D, float Ds, float fd_answer) {
+    return solved(F, D, Ds, fd_answer).design;
 }
 
 // F = 10, D = 30, Ds = 3, effective f/D 0.4.
+inline SolvedDesign worked_solved() {
+    return solved(10.0F, 30.0F, 3.0F, 0.4F);
+}
 inline Design worked_design() {
-    return solved_design(10.0F, 30.0F, 3.0F, 0.4F);
+    return worked_solved().design;
 }
 
 // Every file of this file system appends to the console's own text. Listing records end

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "dialogue/layout.hpp"
+#include "records/layout.hpp"
 
 namespace ringfocus {
 namespace {

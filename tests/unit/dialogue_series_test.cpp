@@ -3,9 +3,9 @@
 #include <limits>
 #include <sstream>
 
+#include "analysis/units.hpp"
 #include "app/files.hpp"
 #include "dialogue/dialogue.hpp"
-#include "dialogue/units.hpp"
 
 namespace ringfocus {
 namespace {

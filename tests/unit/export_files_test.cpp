@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/files.hpp"
+#include "dialogue/steps.hpp"
 #include "export/export.hpp"
 
 namespace ringfocus {
@@ -19,13 +20,7 @@ struct Exported {
 // Writes one export file of the F = 10, D = 20, Ds = 3, f/D 0.4 design from the given
 // answers (file name first) and returns it.
 Exported write(bool object, Reflector reflector, const std::string &answers) {
-    float fd = 0.4F;
-    float theta0 = 0;
-    convert_fd(fd, theta0);
-    RaySet set{0, 20, 3, 10, theta0};
-    RootSearch how{};
-    const Design g = design_equations(10, 20, 3, fd, solve_axis_offset(set, how));
-    const SubreflectorProfile profile = tabulate_profile(g);
+    const SolvedDesign solved = solve_design(DesignSpec{10, 20, 3, 0.4F});
 
     std::istringstream in(answers);
     std::ostringstream out;
@@ -34,11 +29,11 @@ Exported write(bool object, Reflector reflector, const std::string &answers) {
     DiameterSeries series;
     std::int32_t unit = 0;
     if (object) {
-        object_file(dialogue, reflector, g, profile, series, unit);
+        object_file_step(dialogue, reflector, solved, series, unit);
     } else {
-        profile_file(dialogue, reflector, g, profile, series);
+        profile_file_step(dialogue, reflector, solved, series);
     }
-    return {out.str(), files.files.at("out"), g};
+    return {out.str(), files.files.at("out"), solved.design};
 }
 
 std::vector<std::string> lines(const std::string &text) {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/files.hpp"
+#include "dialogue/steps.hpp"
 #include "geometry/design.hpp"
 #include "geometry/profile.hpp"
+#include "geometry/solve.hpp"
 
 namespace ringfocus {
 namespace {
@@ -20,14 +22,8 @@ struct Solved {
 };
 
 Solved solve(float F, float D, float Ds, float fd_answer) {
-    float fd = fd_answer;
-    float theta0 = 0;
-    convert_fd(fd, theta0);
-    RaySet set{0, D, Ds, F, theta0};
-    Solved out;
-    const float d = solve_axis_offset(set, out.how);
-    out.design = design_equations(F, D, Ds, fd, d);
-    return out;
+    const SolvedDesign solved = solve_design(DesignSpec{F, D, Ds, fd_answer});
+    return {solved.design, solved.search};
 }
 
 using Point = std::array<double, 2>;
@@ -163,7 +159,9 @@ std::string machining_listing(const SubreflectorProfile &profile, const std::str
     Dialogue dialogue(answers, console, false, files);
     dialogue.open_listing("run.lst");
     DiameterSeries series;
-    machining_table(dialogue, profile, series);
+    SolvedDesign solved;
+    solved.profile = profile;
+    machining_step(dialogue, solved, series);
     if (rows != nullptr) *rows = series.count;
     return files.files.at("run.lst");
 }

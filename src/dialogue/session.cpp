@@ -1,64 +1,44 @@
-#include "app/run.hpp"
+// The program's question sequence.
+#include "dialogue/session.hpp"
 
 #include <memory>
 
-#include "analysis/analysis.hpp"
-#include "app/state.hpp"
 #include "dialogue/dialogue.hpp"
-#include "export/export.hpp"
-#include "geometry/report.hpp"
+#include "dialogue/state.hpp"
+#include "dialogue/steps.hpp"
 
 namespace ringfocus {
 namespace {
 
-// Reads a nonzero f/D answer: zero makes no design.
-void read_fd(Dialogue &dialogue, float &fd) {
-    for (;;) {
-        dialogue.prompt(" Enter effective f/D (or -feed subtended angle) ");
-        dialogue.read({fd});
-        if (fd != 0.0F) return;
-        dialogue.console("' The f/D must not be zero.'");
-    }
-}
-
 // One design, from its f/D answer to the loss-sweep question.
 void design_step(Dialogue &dialogue, RunState &s) {
     read_fd(dialogue, s.fd);
-    convert_fd(s.fd, s.theta0);
-    s.ray[4] = s.theta0;
-
-    RootSearch how = RootSearch::Converged;
-    const float d = solve_axis_offset(s.ray, how);
-    listing_banner(dialogue, s.F, s.Ds, s.D, s.theta0);
-    root_search_warning(dialogue, how, d);
-    s.design = design_equations(s.F, s.D, s.Ds, s.fd, d);
-    s.profile = tabulate_profile(s.design);
-    dimension_report(dialogue, s.design, s.profile.highest);
-    rim_warning(dialogue, s.design);
+    s.solved = solve_design(DesignSpec{s.F, s.D, s.Ds, s.fd});
+    s.fd = s.solved.design.fd; // the stored answer is the effective f/D
+    design_reports(dialogue, s.solved);
 
     if (dialogue.ask(" Output subreflector machining dimensions? "))
-        machining_table(dialogue, s.profile, s.series);
+        machining_step(dialogue, s.solved, s.series);
     if (dialogue.ask(" Ticra output of subreflector? "))
-        profile_file(dialogue, Reflector::Sub, s.design, s.profile, s.series);
+        profile_file_step(dialogue, Reflector::Sub, s.solved, s.series);
     if (dialogue.ask(" CHAMP subreflector spline w/ variable Z? "))
-        object_file(dialogue, Reflector::Sub, s.design, s.profile, s.series, s.unit);
+        object_file_step(dialogue, Reflector::Sub, s.solved, s.series, s.unit);
     if (dialogue.ask(" Ticra output of main reflector? "))
-        profile_file(dialogue, Reflector::Main, s.design, s.profile, s.series);
+        profile_file_step(dialogue, Reflector::Main, s.solved, s.series);
     if (dialogue.ask(" CHAMP main reflector spline w/ variable Z? "))
-        object_file(dialogue, Reflector::Main, s.design, s.profile, s.series, s.unit);
+        object_file_step(dialogue, Reflector::Main, s.solved, s.series, s.unit);
 
-    aperture_distribution(dialogue, s.design, s.analysis);
+    aperture_step(dialogue);
     while (dialogue.ask(" Aperture distribution with feed? ")) {
-        feed_evaluation(dialogue, s.design, s.analysis);
-        s.analysis.reference_max = -5000.0F;
-        while (dialogue.ask(" U-space pattern? ")) u_space_table(dialogue, s.design, s.analysis);
-        while (dialogue.ask(" Find pattern? ")) {
-            angle_pattern(dialogue, s.design, s.analysis, s.unit);
-        }
+        feed_step(dialogue, s.solved, s.answers, s.feed);
+        s.reference_max = -5000.0F;
+        while (dialogue.ask(" U-space pattern? "))
+            u_space_step(dialogue, s.solved, s.feed, s.answers.u, s.reference_max);
+        while (dialogue.ask(" Find pattern? "))
+            angle_pattern_step(dialogue, s.solved, s.feed, s.answers, s.unit);
     }
-    if (dialogue.ask(" Illumination losses as function of feed beamwidth? ")) {
-        loss_sweep(dialogue, s.design, s.analysis);
-    }
+    if (dialogue.ask(" Illumination losses as function of feed beamwidth? "))
+        loss_sweep_step(dialogue, s.solved, s.answers);
 }
 
 void main_loop(Dialogue &dialogue, RunState &s) {
@@ -67,15 +47,12 @@ void main_loop(Dialogue &dialogue, RunState &s) {
                          "/' Enter main reflector focal length (0 terminates) '$");
         dialogue.read({s.F});
         if (s.F <= 0.0F) return;
-        s.ray[3] = s.F;
         dialogue.prompt(" Enter parabola diameter ");
         dialogue.read({s.D});
-        s.ray[1] = s.D;
         for (;;) {
             dialogue.prompt(" Enter subreflector diameter (.LE. 0 new f/D) ");
             dialogue.read({s.Ds});
             if (s.Ds <= 0.0F) break;
-            s.ray[2] = s.Ds;
             design_step(dialogue, s);
         }
     }

@@ -1,4 +1,4 @@
-#include "dialogue/layout.hpp"
+#include "records/layout.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,30 @@
+#include "geometry/solve.hpp"
+
+#include "geometry/report.hpp"
+
+namespace ringfocus {
+
+SolvedDesign solve_design(const DesignSpec &spec) {
+    SolvedDesign solved;
+    solved.spec = spec;
+    const float F = spec.focal_length;
+    const float D = spec.diameter;
+    const float Ds = spec.sub_diameter;
+
+    float fd = spec.fd_answer;
+    convert_fd(fd, solved.theta0);
+    RaySet ray{0.0F, D, Ds, F, solved.theta0};
+    const float d = solve_axis_offset(ray, solved.search);
+
+    solved.design = design_equations(F, D, Ds, fd, d);
+    solved.profile = tabulate_profile(solved.design);
+    solved.mapping.build(solved.design);
+    fill_aperture_table(solved.mapping, D, Ds, solved.aperture);
+
+    solved.rim_beyond_focal_plane = rim_beyond_focal_plane(solved.design);
+    if (auto warning = root_search_warning(solved.search, d)) solved.warnings.push_back(*warning);
+    if (auto warning = rim_warning(solved.design)) solved.warnings.push_back(*warning);
+    return solved;
+}
+
+} // namespace ringfocus
