@@ -256,13 +256,13 @@ std::string number_text(double x) {
 SearchRange checked_range(const std::optional<SearchRange> &given, const SearchRange &fallback,
                           const std::string &flag, double exclusive_max) {
     const SearchRange r = given.value_or(fallback);
-    const std::string shown = flag + " " + number_text(r.min) + ":" + number_text(r.max) + ": ";
+    const std::string shown = number_text(r.min) + ":" + number_text(r.max);
     if (!(std::isfinite(r.min) && std::isfinite(r.max)))
-        throw SearchSpecError(flag, shown + "MIN and MAX must be finite");
-    if (!(r.min > 0.0)) throw SearchSpecError(flag, shown + "MIN must be positive");
-    if (r.min > r.max) throw SearchSpecError(flag, shown + "MIN is greater than MAX");
+        throw SearchSpecError(flag, shown, "must have finite MIN and MAX");
+    if (!(r.min > 0.0)) throw SearchSpecError(flag, shown, "must have a positive MIN");
+    if (r.min > r.max) throw SearchSpecError(flag, shown, "has MIN greater than MAX");
     if (!(r.max < exclusive_max))
-        throw SearchSpecError(flag, shown + "MAX must be less than " + number_text(exclusive_max));
+        throw SearchSpecError(flag, shown, "must have MAX below " + number_text(exclusive_max));
     return r;
 }
 
@@ -379,12 +379,12 @@ SearchBounds resolve_bounds(const SearchSpec &spec) {
     const double D = spec.diameter;
     const double unbounded = std::numeric_limits<double>::infinity();
     if (!(D > 0.0 && std::isfinite(D)))
-        throw SearchSpecError("--diameter", "--diameter " + number_text(D) + ": must be positive");
+        throw SearchSpecError("--diameter", number_text(D), "must be positive");
     if (spec.beamwidth == 0.0F || !std::isfinite(spec.beamwidth))
-        throw SearchSpecError("--beamwidth", "--beamwidth " + number_text(spec.beamwidth) +
-                                                 ": must be a nonzero number");
+        throw SearchSpecError("--beamwidth", number_text(spec.beamwidth),
+                              "must be a number other than zero");
     if (!std::isfinite(spec.level))
-        throw SearchSpecError("--level", "--level " + number_text(spec.level) + ": not a number");
+        throw SearchSpecError("--level", number_text(spec.level), "must be finite");
     SearchBounds b;
     b.sub_diameter = checked_range(spec.sub_diameter, scaled(default_sub_diameter_fraction, D),
                                    "--sub-diameter", unbounded);
@@ -394,28 +394,23 @@ SearchBounds resolve_bounds(const SearchSpec &spec) {
         checked_range(spec.feed_angle_deg, default_feed_angle_deg, "--feed-angle", full_turn_deg);
 
     if (spec.min_sub_wavelengths && !spec.frequency_ghz)
-        throw SearchSpecError("--min-sub-wavelengths", "--min-sub-wavelengths " +
-                                                           number_text(*spec.min_sub_wavelengths) +
-                                                           ": needs --frequency");
+        throw SearchSpecError("--min-sub-wavelengths", number_text(*spec.min_sub_wavelengths),
+                              "needs --frequency");
     if (!spec.frequency_ghz) return b;
     const float frequency = *spec.frequency_ghz;
     if (!(frequency > 0.0F && std::isfinite(frequency)))
-        throw SearchSpecError("--frequency",
-                              "--frequency " + number_text(frequency) + ": must be positive");
+        throw SearchSpecError("--frequency", number_text(frequency), "must be positive");
     if (!valid_unit(spec.unit_code))
-        throw SearchSpecError("--unit", "--unit " + std::to_string(spec.unit_code) +
-                                            ": must be one of in, ft, mm, m");
+        throw SearchSpecError("--unit", std::to_string(spec.unit_code),
+                              "must be one of in, ft, mm, m");
     const double count = spec.min_sub_wavelengths.value_or(default_min_sub_wavelengths);
     if (!(count >= 0.0 && std::isfinite(count)))
-        throw SearchSpecError("--min-sub-wavelengths", "--min-sub-wavelengths " +
-                                                           number_text(count) +
-                                                           ": must not be negative");
+        throw SearchSpecError("--min-sub-wavelengths", number_text(count), "must not be negative");
     // The wavelength in the design's unit, as a pattern of the program computes it.
     const double lowest = count * static_cast<double>(wavelength(frequency, spec.unit_code));
     if (lowest > b.sub_diameter.max)
-        throw SearchSpecError("--min-sub-wavelengths",
-                              "--min-sub-wavelengths " + number_text(count) + ": " +
-                                  number_text(count) + " wavelengths (" + number_text(lowest) +
+        throw SearchSpecError("--min-sub-wavelengths", number_text(count),
+                              "wavelengths (" + number_text(lowest) +
                                   ") exceed the largest subreflector diameter " +
                                   number_text(b.sub_diameter.max));
     b.sub_diameter.min = std::max(b.sub_diameter.min, lowest);

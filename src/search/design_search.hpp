@@ -71,15 +71,19 @@ struct SearchSpec {
 
 inline constexpr double default_min_sub_wavelengths = 5.0;
 
-// Bad arguments: which flag and what is wrong with it, as one line.
+// Bad arguments: which flag, its value, and what is wrong with it. The message is one line,
+// FLAG: "VALUE" REASON.
 class SearchSpecError : public std::invalid_argument {
   public:
-    SearchSpecError(std::string flag, const std::string &message)
-        : std::invalid_argument(message), flag_(std::move(flag)) {}
+    SearchSpecError(std::string flag, const std::string &value, std::string reason)
+        : std::invalid_argument(flag + ": \"" + value + "\" " + reason), flag_(std::move(flag)),
+          reason_(std::move(reason)) {}
     [[nodiscard]] const std::string &flag() const { return flag_; }
+    [[nodiscard]] const std::string &reason() const { return reason_; }
 
   private:
     std::string flag_;
+    std::string reason_;
 };
 
 // The bounds of a spec with its defaults and the wavelength rule applied. Throws

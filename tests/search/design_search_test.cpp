@@ -485,7 +485,8 @@ TEST_P(SearchRefusal, NamesTheFlagOnOneLine) {
     } catch (const SearchSpecError &e) {
         EXPECT_EQ(e.flag(), c.flag);
         const std::string message = e.what();
-        EXPECT_EQ(message.rfind(c.flag + " ", 0), 0U) << message;
+        EXPECT_EQ(message.rfind(c.flag + ": \"", 0), 0U) << message;
+        EXPECT_EQ(message.substr(message.size() - e.reason().size()), e.reason());
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
 }
