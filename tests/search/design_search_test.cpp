@@ -25,6 +25,16 @@ using testing::run_evaluator;
 // What the search must achieve against a grid: the issue's criterion.
 constexpr float grid_tolerance_db = 0.01F;
 
+// Nodes per variable of the grids. Under the sanitizers, where an evaluation costs ten times
+// as much and the point is memory and undefined behaviour, the grids are coarser.
+#ifdef RINGFOCUS_SANITIZED
+constexpr int grid_nodes_3d = 11;
+constexpr int grid_nodes_2d = 15;
+#else
+constexpr int grid_nodes_3d = 21;
+constexpr int grid_nodes_2d = 31;
+#endif
+
 struct Found {
     float efficiency = -1e30F;
     std::int64_t buildable = 0;
@@ -83,7 +93,6 @@ struct SearchCase {
     std::string name;
     Feed feed;
     std::optional<SearchRange> sub_diameter, focal_length, feed_angle_deg;
-    int grid_nodes; // per variable
 };
 
 void PrintTo(const SearchCase &c, std::ostream *os) {
@@ -107,21 +116,19 @@ class SearchAgainstGrid : public ::testing::TestWithParam<SearchCase> {};
 // Default bounds, and bounds where the rim or the feed position cuts the box, so that the
 // best lies on the edge of the buildable region.
 const SearchCase grid_cases[] = {
-    {"DefaultBoundsMediumFeed", {36, 128, -10}, {}, {}, {}, 21},
-    {"NarrowFeedLargeDish", {100, 60, -12}, {}, {}, {}, 21},
-    {"WideFeedSmallDish", {10, 200, -10}, {}, {}, {}, 21},
+    {"DefaultBoundsMediumFeed", {36, 128, -10}, {}, {}, {}},
+    {"NarrowFeedLargeDish", {100, 60, -12}, {}, {}, {}},
+    {"WideFeedSmallDish", {10, 200, -10}, {}, {}, {}},
     {"ShortFocalLengthsCutByTheRim",
      {36, 128, -10},
      SearchRange{1.8, 9},
      SearchRange{9, 12},
-     SearchRange{60, 200},
-     21},
+     SearchRange{60, 200}},
     {"LowFeedAnglesCutByTheFeedPosition",
      {36, 100, -10},
      SearchRange{1, 4},
      SearchRange{5, 12},
-     SearchRange{20, 120},
-     21},
+     SearchRange{20, 120}},
 };
 
 TEST_P(SearchAgainstGrid, BestBeatsTheGridAndReproducesThroughTheFeedPath) {
@@ -131,7 +138,7 @@ TEST_P(SearchAgainstGrid, BestBeatsTheGridAndReproducesThroughTheFeedPath) {
     ASSERT_TRUE(result.best.has_value());
     const Candidate &best = *result.best;
 
-    const Found grid = grid_best(c.feed, bounds, c.grid_nodes);
+    const Found grid = grid_best(c.feed, bounds, grid_nodes_3d);
     ASSERT_GT(grid.buildable, 0);
     EXPECT_GE(best.efficiency, grid.efficiency - grid_tolerance_db);
     // A small fraction of the grid's cost (the grid of the issue is 41^3 nodes).
@@ -192,7 +199,7 @@ TEST_P(SearchAgainstGrid, TradeoffRowsBeatTheGridAtTheirDs) {
     ASSERT_FALSE(result.tradeoff.empty());
     const SearchRange &ds = bounds.sub_diameter;
     std::size_t next = 0; // the row expected next
-    constexpr int n = 31;
+    constexpr int n = grid_nodes_2d;
     for (std::size_t i = 0; i < tradeoff_rows; ++i) {
         const double at = ds.min + (ds.max - ds.min) * static_cast<double>(i) / 20.0;
         const bool has_row = next < result.tradeoff.size() &&
