@@ -1,0 +1,96 @@
+#include "cli/cli.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/files.hpp"
+#include "cli/commands.hpp"
+#include "cli/options.hpp"
+
+namespace ringfocus {
+namespace {
+
+constexpr std::string_view program_name = "ringfocus";
+
+// A usage error is one line, "ringfocus[ COMMAND]: MESSAGE": any line break of a message
+// becomes a blank.
+void report_usage_error(std::ostream &err, std::string message, std::string_view command = {}) {
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    while (!message.empty() && message.back() == ' ') message.pop_back();
+    err << program_name << (command.empty() ? "" : " ") << command << ": " << message << '\n';
+    err.flush();
+}
+
+} // namespace
+
+int run_cli(std::span<const std::string_view> args, std::ostream &out, std::ostream &err,
+            FileSystem &files) {
+    CLI::App app("Designs displaced-axis (\"ring-focus\") dual-reflector antennas. Without "
+                 "arguments it asks its questions on the console; with a command it computes "
+                 "and prints.",
+                 std::string(program_name));
+    app.set_version_flag("--version", std::string(program_name) + " " RINGFOCUS_VERSION);
+    app.require_subcommand(1);
+    app.footer("Run 'ringfocus COMMAND --help' for the options of a command.");
+    cli::CommandContext context(out, err, files);
+    cli::add_commands(app, context);
+
+    // A first argument that is no flag names the command.
+    if (!args.empty() && !args.front().starts_with('-')) {
+        const auto commands = app.get_subcommands([](const CLI::App *) { return true; });
+        const bool known = std::any_of(commands.begin(), commands.end(), [&](const CLI::App *c) {
+            return c->check_name(std::string(args.front()));
+        });
+        if (!known) {
+            report_usage_error(err, "\"" + std::string(args.front()) +
+                                        "\" is no command (see ringfocus --help)");
+            return 2;
+        }
+    }
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp &) {
+        out << app.help();
+        out.flush();
+        return 0;
+    } catch (const CLI::CallForAllHelp &) {
+        out << app.help("", CLI::AppFormatMode::All);
+        out.flush();
+        return 0;
+    } catch (const CLI::CallForVersion &version) {
+        out << version.what() << '\n';
+        out.flush();
+        return 0;
+    } catch (const CLI::ParseError &error) {
+        report_usage_error(err, error.what());
+        return 2;
+    }
+
+    const CLI::App *command = app.get_subcommands().front();
+    const std::function<void()> *action = context.action(command);
+    try {
+        if (action != nullptr) (*action)();
+        return 0;
+    } catch (const cli::UsageError &error) {
+        report_usage_error(err, error.what(), command->get_name());
+        return 2;
+    } catch (const RunAbort &abort) {
+        out.flush();
+        err << program_name << ": " << abort.what() << '\n';
+        err.flush();
+        return 1;
+    }
+}
+
+int run_cli(int argc, const char *const *argv, std::ostream &out, std::ostream &err) {
+    const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+    DiskFileSystem files;
+    return run_cli(args, out, err, files);
+}
+
+} // namespace ringfocus

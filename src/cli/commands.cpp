@@ -1,0 +1,25 @@
+#include "cli/commands.hpp"
+
+namespace ringfocus::cli {
+
+void add_output_options(CLI::App *command, OutputOptions &options) {
+    add_format_option(*command, options.format);
+    add_listing_option(*command, options.listing_name);
+}
+
+CommandOutput CommandContext::open_output(const OutputOptions &options) const {
+    std::optional<RecordFile> listing;
+    if (!options.listing_name.empty()) listing.emplace(files_->open(options.listing_name));
+    return CommandOutput(*out_, *err_, options.format, std::move(listing));
+}
+
+void add_commands(CLI::App &app, CommandContext &context) {
+    add_design_command(app, context);
+    add_machining_command(app, context);
+    add_feed_command(app, context);
+    add_pattern_command(app, context);
+    add_sweep_command(app, context);
+    add_export_command(app, context);
+}
+
+} // namespace ringfocus::cli

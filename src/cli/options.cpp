@@ -1,0 +1,157 @@
+#include "cli/options.hpp"
+
+#include <array>
+#include <vector>
+
+#include "dialogue/reader.hpp"
+#include "export/export.hpp"
+
+namespace ringfocus::cli {
+namespace {
+
+// The colon-separated parts of a series or bounds; throws unless there are `parts`.
+std::vector<std::string_view> split_parts(std::string_view flag, std::string_view text,
+                                          std::size_t parts, std::string_view form) {
+    std::vector<std::string_view> out;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t colon = text.find(':', begin);
+        out.push_back(text.substr(begin, colon - begin));
+        if (colon == std::string_view::npos) break;
+        begin = colon + 1;
+    }
+    if (out.size() != parts)
+        throw UsageError(usage_message(flag, text, "is not " + std::string(form)));
+    return out;
+}
+
+// A number that is one part of a series or bounds: the message names the whole value.
+float parse_part(std::string_view flag, std::string_view text, std::string_view part,
+                 std::string_view form) {
+    std::string why;
+    if (const auto value = parse_real(part, why)) return *value;
+    throw UsageError(usage_message(flag, text, "is not " + std::string(form) + " (" + why + ")"));
+}
+
+float positive_number(std::string_view flag, std::string_view text, std::string_view why) {
+    const float value = parse_number(flag, text);
+    if (!(value > 0.0F)) throw UsageError(usage_message(flag, text, why));
+    return value;
+}
+
+} // namespace
+
+std::string usage_message(std::string_view flag, std::string_view value, std::string_view what) {
+    return std::string(flag) + ": \"" + std::string(value) + "\" " + std::string(what);
+}
+
+void add_design_options(CLI::App *command, DesignOptions &options) {
+    command->add_option("--focal-length", options.focal_length, "main reflector focal length F")
+        ->type_name("F")
+        ->required();
+    command->add_option("--diameter", options.diameter, "main reflector diameter D")
+        ->type_name("D")
+        ->required();
+    command->add_option("--sub-diameter", options.sub_diameter, "subreflector diameter DS")
+        ->type_name("DS")
+        ->required();
+    command->add_option("--fd", options.fd, "effective f/D (or give --feed-angle)")->type_name("X");
+    command
+        ->add_option("--feed-angle", options.feed_angle,
+                     "the feed's full subtended angle in degrees (or give --fd)")
+        ->type_name("DEG");
+}
+
+DesignSpec design_spec(const DesignOptions &o) {
+    const bool has_fd = !o.fd.empty();
+    const bool has_angle = !o.feed_angle.empty();
+    if (has_fd && has_angle)
+        throw UsageError(usage_message("--feed-angle", o.feed_angle,
+                                       "given with --fd \"" + o.fd + "\": give only one"));
+    if (!has_fd && !has_angle) throw UsageError("--fd or --feed-angle is required");
+    DesignSpec spec;
+    spec.focal_length = positive_number("--focal-length", o.focal_length,
+                                        "must be positive (0 or less ends the dialogue)");
+    spec.diameter = parse_number("--diameter", o.diameter);
+    spec.sub_diameter = positive_number("--sub-diameter", o.sub_diameter,
+                                        "must be positive (0 or less makes no design)");
+    if (has_fd) {
+        spec.fd_answer =
+            positive_number("--fd", o.fd, "must be positive (a feed angle goes in --feed-angle)");
+    } else {
+        // The dialogue's answer for a feed angle: minus the full subtended angle.
+        spec.fd_answer = -positive_number("--feed-angle", o.feed_angle, "must be positive");
+    }
+    return spec;
+}
+
+SolvedDesign solve(const DesignOptions &options) {
+    return solve_design(design_spec(options));
+}
+
+float parse_number(std::string_view flag, std::string_view text) {
+    std::string why;
+    if (const auto value = parse_real(text, why)) return *value;
+    throw UsageError(usage_message(flag, text, "is not a number (" + why + ")"));
+}
+
+std::int32_t parse_whole_number(std::string_view flag, std::string_view text) {
+    std::string why;
+    if (const auto value = parse_integer(text, why)) return *value;
+    throw UsageError(usage_message(flag, text, "is not a whole number (" + why + ")"));
+}
+
+bool looks_like_series(std::string_view text) {
+    return text.find(':') != std::string_view::npos;
+}
+
+SeriesOption parse_series(std::string_view flag, std::string_view text, RowRule rule) {
+    constexpr std::string_view form = "START:STOP:STEP";
+    const auto parts = split_parts(flag, text, 3, form);
+    SeriesOption out;
+    out.series.start = parse_part(flag, text, parts[0], form);
+    out.series.stop = parse_part(flag, text, parts[1], form);
+    out.series.step = parse_part(flag, text, parts[2], form);
+    const auto count = row_count(out.series.start, out.series.stop, out.series.step, rule);
+    if (!count)
+        throw UsageError(usage_message(flag, text,
+                                       "makes more than " + std::to_string(max_rows) +
+                                           " rows; choose a larger step"));
+    out.count = *count;
+    return out;
+}
+
+PointsOption parse_points(std::string_view flag, std::string_view text) {
+    constexpr std::string_view form = "START:STOP:COUNT";
+    const auto parts = split_parts(flag, text, 3, form);
+    PointsOption out;
+    out.start = parse_part(flag, text, parts[0], form);
+    out.stop = parse_part(flag, text, parts[1], form);
+    std::string why;
+    const auto count = parse_integer(parts[2], why);
+    if (!count)
+        throw UsageError(usage_message(
+            flag, text, "is not " + std::string(form) + " (a whole number of points)"));
+    if (*count > max_points)
+        throw UsageError(
+            usage_message(flag, text, "has more than " + std::to_string(max_points) + " points"));
+    out.count = *count;
+    return out;
+}
+
+Bounds parse_bounds(std::string_view flag, std::string_view text) {
+    constexpr std::string_view form = "MIN:MAX";
+    const auto parts = split_parts(flag, text, 2, form);
+    Bounds out{parse_part(flag, text, parts[0], form), parse_part(flag, text, parts[1], form)};
+    if (!(out.min <= out.max)) throw UsageError(usage_message(flag, text, "has MIN above MAX"));
+    return out;
+}
+
+std::int32_t parse_unit(std::string_view flag, std::string_view text) {
+    constexpr std::array<std::string_view, 4> names{"in", "ft", "mm", "m"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (text == names[i]) return static_cast<std::int32_t>(i + 1);
+    throw UsageError(usage_message(flag, text, "is not a length unit (in, ft, mm or m)"));
+}
+
+} // namespace ringfocus::cli

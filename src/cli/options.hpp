@@ -1,0 +1,87 @@
+// The options batch commands share: the design flags, numbers, series, bounds and length
+// units as the command line gives them, and the usage errors they raise.
+//
+// Every value arrives as text and is read here, so that each fault is reported the same
+// way: one line naming the flag and the value. Numbers are read by the dialogue's own
+// rules (parse_real), so an answer typed in the dialogue and the same text given as a flag
+// are the same float.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <CLI/CLI.hpp>
+
+#include "analysis/series.hpp"
+#include "geometry/solve.hpp"
+
+namespace ringfocus::cli {
+
+// A bad argument: the message names the flag and the value. The command writes nothing
+// and exits with status 2.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// "FLAG: \"VALUE\" WHAT" — the one line of a usage error.
+[[nodiscard]] std::string usage_message(std::string_view flag, std::string_view value,
+                                        std::string_view what);
+
+// The design flags as given.
+struct DesignOptions {
+    std::string focal_length;
+    std::string diameter;
+    std::string sub_diameter;
+    std::string fd;         // effective f/D
+    std::string feed_angle; // the feed's full subtended angle in degrees
+};
+
+// --focal-length F --diameter D --sub-diameter DS, and exactly one of --fd X and
+// --feed-angle DEG.
+void add_design_options(CLI::App *command, DesignOptions &options);
+
+// The design the flags describe; throws UsageError for a focal length or subreflector
+// diameter that is not positive (the dialogue makes no design of them), an f/D that is
+// not positive, a feed angle that is not positive, or both or neither of --fd and
+// --feed-angle. The feed angle goes to the core as the dialogue's negative f/D answer.
+[[nodiscard]] DesignSpec design_spec(const DesignOptions &options);
+// Solves the design the flags describe.
+[[nodiscard]] SolvedDesign solve(const DesignOptions &options);
+
+// A number by the dialogue's rules; throws UsageError naming the flag.
+[[nodiscard]] float parse_number(std::string_view flag, std::string_view text);
+// A whole number by the dialogue's rules; throws UsageError naming the flag.
+[[nodiscard]] std::int32_t parse_whole_number(std::string_view flag, std::string_view text);
+// Whether the text has the form of a series (it holds a colon).
+[[nodiscard]] bool looks_like_series(std::string_view text);
+
+// A series START:STOP:STEP with its row count by `rule`; throws UsageError for a text of
+// another form or more than max_rows rows. A step of 0 gives no rows, as in the dialogue.
+struct SeriesOption {
+    Series series;
+    std::int32_t count = 0;
+};
+[[nodiscard]] SeriesOption parse_series(std::string_view flag, std::string_view text, RowRule rule);
+
+// START:STOP:COUNT: diameters of the export files (count at most max_rows).
+struct PointsOption {
+    float start = 0;
+    float stop = 0;
+    std::int32_t count = 0;
+};
+[[nodiscard]] PointsOption parse_points(std::string_view flag, std::string_view text);
+
+// MIN:MAX, MIN <= MAX.
+struct Bounds {
+    float min = 0;
+    float max = 0;
+};
+[[nodiscard]] Bounds parse_bounds(std::string_view flag, std::string_view text);
+
+// in|ft|mm|m -> the dialogue's unit codes 1 to 4.
+[[nodiscard]] std::int32_t parse_unit(std::string_view flag, std::string_view text);
+
+} // namespace ringfocus::cli

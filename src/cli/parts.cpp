@@ -1,0 +1,56 @@
+#include "cli/parts.hpp"
+
+#include "cli/options.hpp"
+#include "geometry/report.hpp"
+#include "records/reports.hpp"
+
+namespace ringfocus::cli {
+
+void design_records(CommandOutput &output, const SolvedDesign &solved) {
+    output.records(banner_records(solved));
+    if (const auto warning = root_search_warning(solved.search, solved.design.d))
+        output.records(warning_records(*warning));
+    output.records(dimension_records(solved));
+    if (const auto warning = rim_warning(solved.design)) output.records(warning_records(*warning));
+}
+
+std::vector<std::string> put_design(CommandOutput &output, const SolvedDesign &solved) {
+    if (output.format() == Format::Json) output.head()["design"] = design_json(solved);
+    if (output.format() == Format::Csv) return solved.warnings;
+    return {};
+}
+
+void add_feed_options(CLI::App *command, FeedOptions &options) {
+    command
+        ->add_option("--beamwidth", options.beamwidth,
+                     "the feed's beamwidth in degrees (not 0), at the level --level")
+        ->type_name("BW")
+        ->required();
+    command
+        ->add_option("--level", options.level,
+                     "the level in dB (its sign does not matter) at which --beamwidth is taken")
+        ->type_name("L")
+        ->required();
+}
+
+FeedSpec feed_spec(const FeedOptions &options) {
+    FeedSpec spec;
+    spec.beamwidth = parse_number("--beamwidth", options.beamwidth);
+    // The exponent would divide by zero: the dialogue asks again.
+    if (spec.beamwidth == 0.0F)
+        throw UsageError(usage_message("--beamwidth", options.beamwidth, "must not be zero"));
+    spec.level = parse_number("--level", options.level);
+    return spec;
+}
+
+nlohmann::json feed_fields(const FeedEvaluation &feed, NullNotes &notes) {
+    nlohmann::json out = nlohmann::json::object();
+    out["beamwidth_deg"] = notes.number("beamwidth_deg", feed.beamwidth);
+    out["level_db"] = notes.number("level_db", feed.level);
+    out["exponent_q"] = notes.number("exponent_q", feed.q);
+    out["spillover_db"] = notes.number("spillover_db", feed.spillover);
+    out["taper_db"] = notes.number("taper_db", feed.taper);
+    return out;
+}
+
+} // namespace ringfocus::cli

@@ -1,0 +1,43 @@
+// Pieces several commands share: the design's records, the feed flags and the feed's
+// JSON fields, and where a design's warnings go in each format.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "analysis/feed.hpp"
+#include "cli/output.hpp"
+#include "geometry/solve.hpp"
+
+namespace ringfocus::cli {
+
+// What the dialogue writes to its listing for a design, in its order: the banner, a
+// root-search warning, the dimension report and a rim warning.
+void design_records(CommandOutput &output, const SolvedDesign &solved);
+
+// JSON: the design under "design" in the head; CSV: the design's warnings, which the
+// caller hands to finish() (JSON keeps them under "design", text among its records).
+std::vector<std::string> put_design(CommandOutput &output, const SolvedDesign &solved);
+
+// --beamwidth BW --level L: the feed as given.
+struct FeedOptions {
+    std::string beamwidth;
+    std::string level;
+};
+void add_feed_options(CLI::App *command, FeedOptions &options);
+
+// The beamwidth in degrees and the level in dB; throws UsageError for a beamwidth of 0
+// (the dialogue asks again) or a value that is not a number.
+struct FeedSpec {
+    float beamwidth = 0;
+    float level = 0;
+};
+[[nodiscard]] FeedSpec feed_spec(const FeedOptions &options);
+
+// beamwidth_deg, level_db, exponent_q, spillover_db, taper_db.
+[[nodiscard]] nlohmann::json feed_fields(const FeedEvaluation &feed, NullNotes &notes);
+
+} // namespace ringfocus::cli

@@ -1,0 +1,136 @@
+// ringfocus pattern: the radiation pattern of a design and feed, against
+// U = sin(theta) D / wavelength or against angle.
+#include <memory>
+
+#include "analysis/rows.hpp"
+#include "cli/commands.hpp"
+#include "cli/options.hpp"
+#include "cli/parts.hpp"
+#include "records/reports.hpp"
+
+namespace ringfocus::cli {
+namespace {
+
+struct PatternCommand {
+    DesignOptions design;
+    FeedOptions feed;
+    std::string u;
+    std::string angle;
+    std::string frequency;
+    std::string unit;
+    bool gain = false;
+    OutputOptions output;
+};
+
+// What the flags ask for, read before anything is computed.
+struct PatternSpec {
+    bool u_space = false;
+    SeriesOption series;
+    float frequency = 0;
+    std::int32_t unit = 0;
+};
+
+PatternSpec pattern_spec(const PatternCommand &o) {
+    const bool has_u = !o.u.empty();
+    const bool has_angle = !o.angle.empty();
+    if (has_u && has_angle)
+        throw UsageError(
+            usage_message("--angle", o.angle, "given with --u \"" + o.u + "\": give only one"));
+    if (!has_u && !has_angle) throw UsageError("--u or --angle is required");
+    PatternSpec spec;
+    spec.u_space = has_u;
+    if (has_u) {
+        if (!o.frequency.empty())
+            throw UsageError(usage_message("--frequency", o.frequency, "belongs to --angle"));
+        if (!o.unit.empty())
+            throw UsageError(usage_message("--unit", o.unit, "belongs to --angle"));
+        if (o.gain) throw UsageError("--gain belongs to --angle");
+        spec.series = parse_series("--u", o.u, RowRule::Table);
+        return spec;
+    }
+    if (o.frequency.empty()) throw UsageError("--frequency is required with --angle");
+    if (o.unit.empty()) throw UsageError("--unit is required with --angle");
+    spec.series = parse_series("--angle", o.angle, RowRule::Table);
+    spec.frequency = parse_number("--frequency", o.frequency);
+    spec.unit = parse_unit("--unit", o.unit);
+    return spec;
+}
+
+void run(const PatternCommand &options, const CommandContext &context) {
+    const DesignSpec design_given = design_spec(options.design);
+    const FeedSpec feed_given = feed_spec(options.feed);
+    const PatternSpec pattern = pattern_spec(options);
+    const SolvedDesign solved = solve_design(design_given);
+    const FeedEvaluation feed = evaluate_feed(solved, feed_given.beamwidth, feed_given.level);
+
+    CommandOutput output = context.open_output(options.output);
+    design_records(output, solved);
+    output.records(aperture_heading_records());
+    output.records(feed_line_records(feed));
+    output.records(feed_loss_records(feed));
+    const std::vector<std::string> warnings = put_design(output, solved);
+    if (output.format() == Format::Json) output.head()["feed"] = feed_fields(feed, output.notes());
+    const auto row = [&](const PatternRow &r) { output.row({r.abscissa, r.amplitude_db}); };
+
+    if (pattern.u_space) {
+        output.records(u_space_heading_records());
+        output.begin_table("rows", {"u", "amplitude_db"});
+        // A fresh feed evaluation: no U-space table before this one.
+        float reference_max = -5000.0F;
+        u_space_rows(solved, feed, pattern.series.series, pattern.series.count, reference_max,
+                     [&](const PatternRow &r) {
+                         output.records(u_space_row_records(r));
+                         row(r);
+                     });
+    } else {
+        const AnglePatternHeader header =
+            angle_pattern_header(solved, feed, pattern.frequency, pattern.unit);
+        output.records(
+            angle_pattern_header_records(solved, pattern.unit, pattern.frequency, header));
+        const bool normalized = !options.gain;
+        if (!normalized) output.records(without_diffraction_records());
+        output.records(angle_pattern_heading_records());
+        if (output.format() == Format::Json) {
+            nlohmann::json &head = output.head();
+            head["frequency_ghz"] = output.number("frequency_ghz", pattern.frequency);
+            head["unit"] = options.unit;
+            head["wavelength"] = output.number("wavelength", header.wavelength);
+            head["directivity_db"] = output.number("directivity_db", header.directivity);
+            head["normalized"] = normalized;
+        }
+        output.begin_table("rows", {"angle_deg", "amplitude_db"});
+        angle_pattern_rows(solved, feed, header, pattern.series.series, pattern.series.count,
+                           normalized, [&](const PatternRow &r) {
+                               output.records(angle_pattern_row_records(r));
+                               row(r);
+                           });
+    }
+    output.finish(warnings);
+}
+
+} // namespace
+
+void add_pattern_command(CLI::App &app, CommandContext &context) {
+    auto options = std::make_shared<PatternCommand>();
+    CLI::App *command = app.add_subcommand(
+        "pattern", "the radiation pattern against U = sin(theta) D/wavelength, or against angle");
+    add_design_options(command, options->design);
+    add_feed_options(command, options->feed);
+    command->add_option("--u", options->u, "U values, relative to the pattern's largest value")
+        ->type_name("START:STOP:STEP");
+    command->add_option("--angle", options->angle, "angles in degrees")
+        ->type_name("START:STOP:STEP");
+    command->add_option("--frequency", options->frequency, "frequency in GHz (with --angle)")
+        ->type_name("GHZ");
+    command
+        ->add_option("--unit", options->unit,
+                     "the length unit of the dimensions (with --angle): in, ft, mm or m")
+        ->type_name("in|ft|mm|m");
+    command->add_flag("--gain", options->gain,
+                      "add the directivity (with --angle); without it the pattern is "
+                      "normalised to the axis");
+    add_output_options(command, options->output);
+    context.on_run(command, [options, &context] { run(*options, context); });
+}
+
+} // namespace ringfocus::cli
