@@ -20,6 +20,12 @@ void add_commands(CLI::App &app, CommandContext &context) {
     add_pattern_command(app, context);
     add_sweep_command(app, context);
     add_export_command(app, context);
+#ifdef RINGFOCUS_HAVE_SEARCH
+    add_search_command(app, context);
+#else
+    app.footer(app.get_footer() + "\nThe design search (search) is not part of this build: NLopt "
+                                  "(Debian: libnlopt-cxx-dev) was not found when it was built.");
+#endif
 }
 
 } // namespace ringfocus::cli

@@ -58,6 +58,9 @@ void add_feed_command(CLI::App &app, CommandContext &context);
 void add_pattern_command(CLI::App &app, CommandContext &context);
 void add_sweep_command(CLI::App &app, CommandContext &context);
 void add_export_command(CLI::App &app, CommandContext &context);
+#ifdef RINGFOCUS_HAVE_SEARCH
+void add_search_command(CLI::App &app, CommandContext &context);
+#endif
 
 // Every command, in the order --help lists them.
 void add_commands(CLI::App &app, CommandContext &context);
