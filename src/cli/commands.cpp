@@ -27,6 +27,12 @@ void add_commands(CLI::App &app, CommandContext &context) {
     app.footer(app.get_footer() + "\nThe cad command (STEP, STL and DXF files of both reflectors) "
                                   "is not built: OpenCASCADE was not found.");
 #endif
+#ifdef RINGFOCUS_HAVE_SEARCH
+    add_search_command(app, context);
+#else
+    app.footer(app.get_footer() + "\nThe design search (search) is not part of this build: NLopt "
+                                  "(Debian: libnlopt-cxx-dev) was not found when it was built.");
+#endif
 }
 
 } // namespace ringfocus::cli

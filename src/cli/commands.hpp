@@ -62,6 +62,9 @@ void add_po_command(CLI::App &app, CommandContext &context);
 #ifdef RINGFOCUS_HAVE_CAD
 void add_cad_command(CLI::App &app, CommandContext &context);
 #endif
+#ifdef RINGFOCUS_HAVE_SEARCH
+void add_search_command(CLI::App &app, CommandContext &context);
+#endif
 
 // Every command, in the order --help lists them; without the CAD library the help's footer
 // says that the cad command is absent.

@@ -1,0 +1,53 @@
+// Benchmarks of the design search, from the library alone: no rendering, no output.
+//
+// - BM_SearchCandidate: one candidate through the feed path (solve_design, evaluate_feed,
+//   the verdict) near the best of the issue's case: D 36 in, Ds 4.918, F 21.6, feed angle
+//   175.9 degrees, feed 128 degrees at -10 dB; candidates per second.
+// - BM_SearchIssueCase: the whole search of that case (12 GHz, Ds from 5 wavelengths),
+//   trade-off and feed-angle sweep included: the time to a result, the number of candidates
+//   evaluated, and candidates per second. A 41 x 41 x 41 grid over the same bounds is 68921
+//   candidates.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "search/design_search.hpp"
+
+namespace {
+
+using namespace ringfocus;
+
+SearchSpec issue_case() {
+    SearchSpec spec;
+    spec.diameter = 36.0F;
+    spec.beamwidth = 128.0F;
+    spec.level = -10.0F;
+    spec.frequency_ghz = 12.0F;
+    spec.unit_code = 1;
+    return spec;
+}
+
+void BM_SearchCandidate(benchmark::State &state) {
+    for (auto _ : state) {
+        const Candidate c = evaluate_candidate(36.0F, 128.0F, -10.0F, 4.918F, 21.6F, 175.9F);
+        benchmark::DoNotOptimize(c.efficiency);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_SearchCandidate)->Unit(benchmark::kMicrosecond);
+
+void BM_SearchIssueCase(benchmark::State &state) {
+    const SearchSpec spec = issue_case();
+    std::int64_t evaluations = 0;
+    for (auto _ : state) {
+        const SearchResult result = search_design(spec);
+        evaluations = result.evaluations;
+        benchmark::DoNotOptimize(result.best);
+    }
+    state.counters["evaluations"] = static_cast<double>(evaluations);
+    state.counters["evaluations_per_second"] = benchmark::Counter(
+        static_cast<double>(evaluations), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SearchIssueCase)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,207 @@
+// ringfocus search: the ring-focus design of highest aperture efficiency for a main diameter
+// and a feed, with the trade-off against subreflector diameter and feed angle. Built only
+// with the design search (NLopt).
+#ifdef RINGFOCUS_HAVE_SEARCH
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/feed.hpp"
+#include "cli/commands.hpp"
+#include "cli/options.hpp"
+#include "cli/parts.hpp"
+#include "dialogue/streams.hpp"
+#include "records/reports.hpp"
+#include "search/design_search.hpp"
+#include "search/search_listing.hpp"
+
+namespace ringfocus::cli {
+namespace {
+
+struct SearchCommand {
+    std::string diameter;
+    FeedOptions feed;
+    std::string sub_diameter;
+    std::string focal_length;
+    std::string feed_angle;
+    std::string frequency;
+    std::string unit;
+    std::string min_sub_wavelengths;
+    OutputOptions output;
+};
+
+// The text a flag was given as, for messages.
+const std::string &given_text(const SearchCommand &o, const std::string &flag) {
+    static const std::string none;
+    if (flag == "--diameter") return o.diameter;
+    if (flag == "--beamwidth") return o.feed.beamwidth;
+    if (flag == "--level") return o.feed.level;
+    if (flag == "--sub-diameter") return o.sub_diameter;
+    if (flag == "--focal-length") return o.focal_length;
+    if (flag == "--feed-angle") return o.feed_angle;
+    if (flag == "--frequency") return o.frequency;
+    if (flag == "--unit") return o.unit;
+    if (flag == "--min-sub-wavelengths") return o.min_sub_wavelengths;
+    return none;
+}
+
+std::optional<SearchRange> range_option(const std::string &flag, const std::string &text) {
+    if (text.empty()) return std::nullopt;
+    const Bounds b = parse_bounds(flag, text);
+    return SearchRange{b.min, b.max};
+}
+
+// The spec the flags describe, its bounds checked; throws UsageError.
+SearchSpec search_spec(const SearchCommand &o) {
+    SearchSpec spec;
+    spec.diameter = parse_number("--diameter", o.diameter);
+    const FeedSpec feed = feed_spec(o.feed);
+    spec.beamwidth = feed.beamwidth;
+    spec.level = feed.level;
+    spec.sub_diameter = range_option("--sub-diameter", o.sub_diameter);
+    spec.focal_length = range_option("--focal-length", o.focal_length);
+    spec.feed_angle_deg = range_option("--feed-angle", o.feed_angle);
+    if (!o.frequency.empty()) {
+        if (o.unit.empty()) throw UsageError("--unit is required with --frequency");
+        spec.frequency_ghz = parse_number("--frequency", o.frequency);
+        spec.unit_code = parse_unit("--unit", o.unit);
+    } else if (!o.unit.empty()) {
+        throw UsageError(usage_message("--unit", o.unit, "belongs to --frequency"));
+    }
+    if (!o.min_sub_wavelengths.empty())
+        spec.min_sub_wavelengths = parse_number("--min-sub-wavelengths", o.min_sub_wavelengths);
+    try {
+        (void)resolve_bounds(spec);
+    } catch (const SearchSpecError &error) {
+        const std::string &text = given_text(o, error.flag());
+        // A value the flags did not give (a default) as the search shows it.
+        throw UsageError(text.empty() ? std::string(error.what())
+                                      : usage_message(error.flag(), text, error.reason()));
+    }
+    return spec;
+}
+
+// One sentence of the rejections: "123 rejected (100 feed not between ..., 23 ...)".
+std::string rejection_text(const RejectionCounts &rejected) {
+    std::string text = std::to_string(rejected.total()) + " rejected";
+    std::string reasons;
+    for (std::size_t v = 1; v < candidate_verdicts; ++v) {
+        if (rejected.by_verdict[v] == 0) continue;
+        if (!reasons.empty()) reasons += ", ";
+        reasons += std::to_string(rejected.by_verdict[v]) + " " +
+                   std::string(verdict_text(static_cast<CandidateVerdict>(v)));
+    }
+    return reasons.empty() ? text : text + " (" + reasons + ")";
+}
+
+nlohmann::json candidate_json(const Candidate &c, NullNotes &notes) {
+    nlohmann::json row = nlohmann::json::object();
+    row["sub_diameter"] = notes.number("sub_diameter", c.sub_diameter);
+    row["focal_length"] = notes.number("focal_length", c.focal_length);
+    row["feed_angle_deg"] = notes.number("feed_angle_deg", c.feed_angle_deg);
+    row["spillover_db"] = notes.number("spillover_db", c.spillover);
+    row["taper_db"] = notes.number("taper_db", c.taper);
+    row["efficiency_db"] = notes.number("efficiency_db", c.efficiency);
+    return row;
+}
+
+const Columns candidate_columns{"sub_diameter", "focal_length", "feed_angle_deg",
+                                "spillover_db", "taper_db",     "efficiency_db"};
+
+void run(const SearchCommand &options, const CommandContext &context) {
+    const SearchSpec spec = search_spec(options);
+    const SearchResult result = search_design(spec);
+    if (!result.best) {
+        throw RunAbort(
+            "search: no buildable design within the bounds: " + std::to_string(result.evaluations) +
+            " candidates evaluated, " + rejection_text(result.rejected));
+    }
+    const Candidate &best = *result.best;
+    const SolvedDesign solved = solve_design(candidate_design(spec.diameter, best));
+    const FeedEvaluation feed = evaluate_feed(solved, spec.beamwidth, spec.level);
+
+    CommandOutput output = context.open_output(options.output);
+    // The listing of the best design as the dialogue writes it for a feed evaluation, then
+    // the search's own records.
+    design_records(output, solved);
+    output.records(aperture_heading_records());
+    output.records(feed_line_records(feed));
+    output.records(feed_loss_records(feed));
+    output.records(Records{search_listing_records(result), false});
+    // The text format adds the rejections by reason.
+    output.text_records(
+        Records{{"", " " + std::to_string(result.evaluations) + " candidates evaluated, " +
+                         rejection_text(result.rejected)},
+                false});
+
+    if (output.format() == Format::Json) {
+        nlohmann::json best_json = design_json(solved);
+        best_json["feed_angle_deg"] = output.number("feed_angle_deg", best.feed_angle_deg);
+        best_json["spillover_db"] = output.number("spillover_db", best.spillover);
+        best_json["taper_db"] = output.number("taper_db", best.taper);
+        best_json["efficiency_db"] = output.number("efficiency_db", best.efficiency);
+        nlohmann::json &head = output.head();
+        head["best"] = best_json;
+        head["evaluations"] = result.evaluations;
+        nlohmann::json rejected = nlohmann::json::object();
+        rejected["total"] = result.rejected.total();
+        for (std::size_t v = 1; v < candidate_verdicts; ++v)
+            rejected[std::string(verdict_key(static_cast<CandidateVerdict>(v)))] =
+                result.rejected.by_verdict[v];
+        head["rejected"] = rejected;
+        nlohmann::json sweep = nlohmann::json::array();
+        for (const Candidate &c : result.feed_angle_sweep)
+            sweep.push_back(candidate_json(c, output.notes()));
+        head["feed_angle_sweep"] = sweep;
+    }
+    output.begin_table("tradeoff", candidate_columns);
+    for (const Candidate &c : result.tradeoff)
+        output.row(
+            {c.sub_diameter, c.focal_length, c.feed_angle_deg, c.spillover, c.taper, c.efficiency});
+    output.finish(output.format() == Format::Csv ? solved.warnings : std::vector<std::string>{});
+}
+
+} // namespace
+
+void add_search_command(CLI::App &app, CommandContext &context) {
+    auto options = std::make_shared<SearchCommand>();
+    CLI::App *command = app.add_subcommand(
+        "search", "the design of highest aperture efficiency for a main diameter and a feed, "
+                  "with the trade-off against subreflector diameter and feed angle");
+    command->add_option("--diameter", options->diameter, "main reflector diameter D")
+        ->type_name("D")
+        ->required();
+    add_feed_options(command, options->feed);
+    command
+        ->add_option("--sub-diameter", options->sub_diameter,
+                     "bounds of the subreflector diameter (default 0.05 D to 0.25 D)")
+        ->type_name("MIN:MAX");
+    command
+        ->add_option("--focal-length", options->focal_length,
+                     "bounds of the main reflector focal length (default 0.25 D to 0.6 D)")
+        ->type_name("MIN:MAX");
+    command
+        ->add_option("--feed-angle", options->feed_angle,
+                     "bounds of the feed's full subtended angle in degrees (default 60 to 200)")
+        ->type_name("MIN:MAX");
+    command
+        ->add_option("--frequency", options->frequency,
+                     "frequency in GHz: raises the lower bound of the subreflector diameter to "
+                     "--min-sub-wavelengths wavelengths")
+        ->type_name("GHZ");
+    command->add_option("--unit", options->unit, "length unit of the dimensions, with --frequency")
+        ->type_name("in|ft|mm|m");
+    command
+        ->add_option("--min-sub-wavelengths", options->min_sub_wavelengths,
+                     "least subreflector diameter in wavelengths, with --frequency (default 5)")
+        ->type_name("N");
+    add_output_options(command, options->output);
+    context.on_run(command, [options, &context] { run(*options, context); });
+}
+
+} // namespace ringfocus::cli
+
+#endif

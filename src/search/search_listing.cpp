@@ -1,0 +1,44 @@
+#include "search/search_listing.hpp"
+
+#include <limits>
+
+#include "records/layout.hpp"
+#include "search/listing_layout.hpp"
+
+namespace ringfocus {
+namespace {
+
+void append(std::vector<std::string> &lines, const Records &records) {
+    lines.insert(lines.end(), records.lines.begin(), records.lines.end());
+}
+
+void append_row(std::vector<std::string> &lines, const Candidate &c) {
+    append(lines, render(search_layout::row, {c.sub_diameter, c.focal_length, c.feed_angle_deg,
+                                              c.spillover, c.taper, c.efficiency}));
+}
+
+// A count beyond the integer field shows as its largest value.
+std::int32_t count_field(std::int64_t n) {
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
+
+std::vector<std::string> search_listing_records(const SearchResult &result) {
+    std::vector<std::string> lines;
+    append(lines, render(search_layout::counts,
+                         {count_field(result.evaluations), count_field(result.rejected.total())}));
+    if (!result.best) return lines;
+    append(lines, render(search_layout::tradeoff_title));
+    append(lines, render(search_layout::heading));
+    for (const Candidate &row : result.tradeoff) append_row(lines, row);
+    append(lines, render(search_layout::chosen));
+    append_row(lines, *result.best);
+    append(lines, render(search_layout::sweep_title));
+    append(lines, render(search_layout::heading));
+    for (const Candidate &row : result.feed_angle_sweep) append_row(lines, row);
+    return lines;
+}
+
+} // namespace ringfocus
