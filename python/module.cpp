@@ -24,6 +24,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +37,14 @@
 #include "analysis/units.hpp"
 #include "export/export.hpp"
 #include "geometry/solve.hpp"
+#include "physics/feed_pattern.hpp"
+#include "physics/po.hpp"
+#ifdef RINGFOCUS_HAVE_SEARCH
+#include "search/design_search.hpp"
+#endif
+#ifdef RINGFOCUS_HAVE_CAD
+#include "cad/occt/write_cad.hpp"
+#endif
 
 namespace py = pybind11;
 
@@ -397,6 +407,311 @@ void write_object(const PyDesign &design, const py::object &path, const std::str
     });
 }
 
+// --- Design search ------------------------------------------------------------------------
+
+// A float32 array of one field of each candidate.
+template <class Candidates, class Field>
+FloatArray candidate_column(const Candidates &candidates, Field field) {
+    FloatArray out(static_cast<py::ssize_t>(candidates.size()));
+    float *data = out.mutable_data();
+    for (std::size_t i = 0; i < candidates.size(); ++i) data[i] = field(candidates[i]);
+    return out;
+}
+
+#ifdef RINGFOCUS_HAVE_SEARCH
+
+std::optional<SearchRange> range_of(const std::optional<std::pair<double, double>> &bounds,
+                                    const char *name) {
+    if (!bounds) return std::nullopt;
+    // As the program reads MIN:MAX: two single-precision numbers.
+    return SearchRange{single(bounds->first, name), single(bounds->second, name)};
+}
+
+// The argument of the module that a flag of the search stands for.
+std::string argument_of(const std::string &flag) {
+    std::string name = flag.starts_with("--") ? flag.substr(2) : flag;
+    for (char &c : name)
+        if (c == '-') c = '_';
+    return name;
+}
+
+// "123 rejected (100 feed not between ..., 23 ...)", as the program says it.
+std::string rejection_text(const RejectionCounts &rejected) {
+    std::string text = std::to_string(rejected.total()) + " rejected";
+    std::string reasons;
+    for (std::size_t v = 1; v < candidate_verdicts; ++v) {
+        if (rejected.by_verdict[v] == 0) continue;
+        if (!reasons.empty()) reasons += ", ";
+        reasons += std::to_string(rejected.by_verdict[v]) + " " +
+                   std::string(verdict_text(static_cast<CandidateVerdict>(v)));
+    }
+    return reasons.empty() ? text : text + " (" + reasons + ")";
+}
+
+py::dict candidate_table(const std::vector<Candidate> &rows) {
+    py::dict out;
+    out["sub_diameter"] = candidate_column(rows, [](const Candidate &c) { return c.sub_diameter; });
+    out["focal_length"] = candidate_column(rows, [](const Candidate &c) { return c.focal_length; });
+    out["feed_angle_deg"] =
+        candidate_column(rows, [](const Candidate &c) { return c.feed_angle_deg; });
+    out["spillover_db"] = candidate_column(rows, [](const Candidate &c) { return c.spillover; });
+    out["taper_db"] = candidate_column(rows, [](const Candidate &c) { return c.taper; });
+    out["efficiency_db"] = candidate_column(rows, [](const Candidate &c) { return c.efficiency; });
+    return out;
+}
+
+py::dict search(double diameter, double beamwidth, double level,
+                const std::optional<std::pair<double, double>> &sub_diameter,
+                const std::optional<std::pair<double, double>> &focal_length,
+                const std::optional<std::pair<double, double>> &feed_angle,
+                std::optional<double> frequency, std::optional<std::string> unit,
+                std::optional<double> min_sub_wavelengths) {
+    SearchSpec spec;
+    spec.diameter = single(diameter, "diameter");
+    spec.beamwidth = nonzero(beamwidth, "beamwidth");
+    spec.level = single(level, "level");
+    spec.sub_diameter = range_of(sub_diameter, "sub_diameter");
+    spec.focal_length = range_of(focal_length, "focal_length");
+    spec.feed_angle_deg = range_of(feed_angle, "feed_angle");
+    if (frequency) {
+        if (!unit) refuse("unit is required with frequency");
+        spec.frequency_ghz = single(*frequency, "frequency");
+        spec.unit_code = unit_code(*unit);
+    } else if (unit) {
+        refuse("unit belongs to frequency: give both or neither");
+    }
+    if (min_sub_wavelengths)
+        spec.min_sub_wavelengths = single(*min_sub_wavelengths, "min_sub_wavelengths");
+    try {
+        (void)resolve_bounds(spec);
+    } catch (const SearchSpecError &error) {
+        refuse(argument_of(error.flag()) + " " + error.reason());
+    }
+
+    SearchResult result;
+    std::optional<SolvedDesign> solved;
+    {
+        py::gil_scoped_release release;
+        result = search_design(spec);
+        if (result.best) solved = solve_design(candidate_design(spec.diameter, *result.best));
+    }
+    if (!result.best) {
+        const py::object error = py::module_::import("ringfocus").attr("SearchError");
+        PyErr_SetString(error.ptr(), ("search: no buildable design within the bounds: " +
+                                      std::to_string(result.evaluations) +
+                                      " candidates evaluated, " + rejection_text(result.rejected))
+                                         .c_str());
+        throw py::error_already_set();
+    }
+    const Candidate &best = *result.best;
+    const PyDesign design{std::make_shared<const SolvedDesign>(std::move(*solved))};
+    py::dict best_dict = quantities_dict(design.quantities());
+    best_dict["warnings"] = design.solved->warnings;
+    best_dict["feed_angle_deg"] = double(best.feed_angle_deg);
+    best_dict["spillover_db"] = double(best.spillover);
+    best_dict["taper_db"] = double(best.taper);
+    best_dict["efficiency_db"] = double(best.efficiency);
+
+    py::dict rejected;
+    rejected["total"] = result.rejected.total();
+    for (std::size_t v = 1; v < candidate_verdicts; ++v)
+        rejected[py::str(std::string(verdict_key(static_cast<CandidateVerdict>(v))))] =
+            result.rejected.by_verdict[v];
+
+    py::dict out;
+    out["best"] = best_dict;
+    out["design"] = py::cast(design);
+    out["tradeoff"] = candidate_table(result.tradeoff);
+    out["feed_angle_sweep"] = candidate_table(result.feed_angle_sweep);
+    out["evaluations"] = result.evaluations;
+    out["rejected"] = rejected;
+    return out;
+}
+
+#else
+
+py::dict search(double, double, double, const std::optional<std::pair<double, double>> &,
+                const std::optional<std::pair<double, double>> &,
+                const std::optional<std::pair<double, double>> &, std::optional<double>,
+                std::optional<std::string>, std::optional<double>) {
+    PyErr_SetString(PyExc_NotImplementedError,
+                    "ringfocus was built without the design search: NLopt was missing "
+                    "(Debian: libnlopt-cxx-dev)");
+    throw py::error_already_set();
+}
+
+#endif
+
+// --- CAD files ----------------------------------------------------------------------------
+
+#ifdef RINGFOCUS_HAVE_CAD
+
+const char *argument_of(cad::CadSubject subject) {
+    switch (subject) {
+    case cad::CadSubject::Unit:
+        return "unit";
+    case cad::CadSubject::Formats:
+        return "formats";
+    case cad::CadSubject::Thickness:
+        return "thickness";
+    case cad::CadSubject::Tolerance:
+        return "tolerance";
+    case cad::CadSubject::Prefix:
+        return "prefix";
+    case cad::CadSubject::Design:
+        break;
+    }
+    return "design";
+}
+
+[[noreturn]] void refuse(const cad::CadRefusal &refusal) {
+    refuse(std::string(argument_of(refusal.subject())) + ": " + refusal.what());
+}
+
+py::dict write_cad(const PyDesign &design, const py::object &prefix, const std::string &unit,
+                   std::optional<double> thickness, std::optional<double> tolerance,
+                   const py::object &formats) {
+    cad::CadOptions options;
+    options.prefix = py::module_::import("os").attr("fsdecode")(prefix).cast<std::string>();
+    // formats: "step,stl" as the program takes it, or a sequence of names.
+    std::string format_list;
+    if (py::isinstance<py::str>(formats)) {
+        format_list = formats.cast<std::string>();
+    } else {
+        for (const py::handle name : formats)
+            format_list += (format_list.empty() ? "" : ",") + py::str(name).cast<std::string>();
+    }
+    try {
+        options.unit = cad::parse_unit(unit);
+        options.formats = cad::parse_formats(format_list);
+        // As the program reads them: single-precision numbers.
+        if (thickness) options.thickness = single(*thickness, "thickness");
+        if (tolerance) options.tolerance = single(*tolerance, "tolerance");
+        cad::check_options(options);
+    } catch (const cad::CadRefusal &refusal) {
+        refuse(refusal);
+    }
+    cad::CadReport report;
+    std::optional<cad::CadRefusal> refused;
+    {
+        py::gil_scoped_release release;
+        try {
+            report = cad::write_cad(design.solved->design, options);
+        } catch (const cad::CadRefusal &refusal) {
+            refused = refusal;
+        }
+    }
+    if (refused) refuse(*refused);
+
+    py::list files;
+    for (const cad::CadFile &file : report.files) {
+        py::dict entry;
+        entry["reflector"] = file.part == cad::Part::Subreflector ? "sub" : "main";
+        entry["format"] = std::string(cad::format_extension(file.format));
+        entry["file"] = file.path.string();
+        if (file.format == cad::CadFormat::Stl) entry["triangles"] = file.triangles;
+        files.append(entry);
+    }
+    py::dict out;
+    out["unit"] = std::string(cad::unit_name(options.unit));
+    out["tolerance"] = report.tolerance;
+    out["thickness"] = report.thickness;
+    out["files"] = files;
+    return out;
+}
+
+#else
+
+py::dict write_cad(const PyDesign &, const py::object &, const std::string &, std::optional<double>,
+                   std::optional<double>, const py::object &) {
+    PyErr_SetString(PyExc_NotImplementedError,
+                    "ringfocus was built without CAD files: OpenCASCADE was missing "
+                    "(Debian: libocct-data-exchange-dev)");
+    throw py::error_already_set();
+}
+
+#endif
+
+// --- Physical optics ----------------------------------------------------------------------
+
+using DoubleArray = py::array_t<double>;
+
+py::dict po(const PyDesign &design, double beamwidth, double level, double frequency_ghz,
+            const std::string &unit, const std::optional<std::tuple<double, double, double>> &angle,
+            const std::optional<py::object> &feed_pattern) {
+    physics::FeedChoice feed{nonzero(beamwidth, "beamwidth"), single(level, "level"), std::nullopt};
+    const float frequency = single(frequency_ghz, "frequency_ghz");
+    if (!(frequency > 0.0F)) refuse("frequency_ghz must be positive, not " + shown(frequency));
+    physics::PoSettings settings;
+    settings.frequency_ghz = frequency;
+    settings.unit = unit_code(unit);
+    // The angles as the program forms START:STOP:STEP (default -180:180:0.1).
+    const auto [start, stop, step] = angle.value_or(std::tuple{-180.0, 180.0, 0.1});
+    const Series series{single(start, "angle"), single(stop, "angle"), single(step, "angle")};
+    const std::int32_t count = rows_of(series, RowRule::Table);
+    settings.angle_start = series.start;
+    settings.angle_step = count > 0 ? static_cast<double>(series.step) : 0.0;
+    settings.angle_stop = static_cast<double>(series.start) +
+                          static_cast<double>(count - 1) * static_cast<double>(series.step);
+    if (feed_pattern) {
+        const std::string path =
+            py::module_::import("os").attr("fsdecode")(*feed_pattern).cast<std::string>();
+        std::ifstream in(path, std::ios::binary);
+        if (!in) refuse("feed_pattern '" + path + "' cannot be read");
+        std::ostringstream text;
+        text << in.rdbuf();
+        try {
+            feed.measured = physics::parse_feed_table(text.str());
+        } catch (const std::invalid_argument &error) {
+            refuse("feed_pattern '" + path + "' " + error.what());
+        }
+    }
+
+    physics::PoResult r;
+    {
+        py::gil_scoped_release release;
+        r = physics::physical_optics(*design.solved, feed, settings);
+    }
+    const physics::PoEfficiency &e = r.efficiency;
+    py::dict efficiency;
+    efficiency["spillover_sub_db"] = e.spillover_sub_db;
+    efficiency["spillover_main_db"] = e.spillover_main_db;
+    efficiency["taper_db"] = e.taper_db;
+    efficiency["cross_polar_db"] = e.cross_polar_db;
+    efficiency["diffraction_db"] = e.diffraction_db;
+    efficiency["aperture_db"] = e.aperture_db;
+    py::dict go;
+    go["spillover_db"] = r.go.spillover_db;
+    go["taper_db"] = r.go.taper_db;
+    go["directivity_db"] = r.go.directivity_db;
+    py::list planes;
+    for (const physics::PoPlane &plane : r.planes) {
+        const std::size_t n = plane.rows.size();
+        DoubleArray angle_deg(static_cast<py::ssize_t>(n));
+        DoubleArray co_db(static_cast<py::ssize_t>(n));
+        DoubleArray cross_db(static_cast<py::ssize_t>(n));
+        for (std::size_t i = 0; i < n; ++i) {
+            angle_deg.mutable_data()[i] = plane.rows[i].angle_deg;
+            co_db.mutable_data()[i] = plane.rows[i].co_db;
+            cross_db.mutable_data()[i] = plane.rows[i].cross_db;
+        }
+        py::dict p;
+        p["phi_deg"] = plane.phi_deg;
+        p["angle_deg"] = angle_deg;
+        p["co_db"] = co_db;
+        p["cross_db"] = cross_db;
+        planes.append(p);
+    }
+    py::dict out;
+    out["wavelength"] = r.wavelength;
+    out["directivity_dbi"] = r.directivity_dbi;
+    out["gain_dbi"] = r.gain_dbi;
+    out["efficiency"] = efficiency;
+    out["go"] = go;
+    out["planes"] = planes;
+    return out;
+}
+
 std::string repr_of(const char *type, const std::vector<std::pair<const char *, float>> &values,
                     std::size_t shown_count) {
     std::string out = std::string(type) + "(";
@@ -510,6 +825,18 @@ Returns a float32 array of angle_deg's shape.)")
             },
             "The feed's numbers under the batch command line's JSON keys, with its aperture "
             "table.")
+        .def(
+            "po",
+            [](const PyFeed &f, double frequency_ghz, const std::string &unit,
+               const std::optional<std::tuple<double, double, double>> &angle,
+               const std::optional<py::object> &feed_pattern) {
+                return po(PyDesign{f.solved}, f.feed.beamwidth, f.feed.level, frequency_ghz, unit,
+                          angle, feed_pattern);
+            },
+            py::arg("frequency_ghz"), py::kw_only(), py::arg("unit") = "in",
+            py::arg("angle") = py::none(), py::arg("feed_pattern") = py::none(),
+            "Physical-optics analysis of the design with this feed: ``Design.po`` with this "
+            "feed's beamwidth and level.")
         .def("__repr__", [](const PyFeed &f) { return repr_of("Feed", f.quantities(), 5); });
 
     py::class_<PyDesign>(module, "Design", R"(A solved ring-focus design.
@@ -603,6 +930,41 @@ reflector ('main') for `points` diameters from start to stop, as the program doe
              R"(Writes the spline-reflector object file of the subreflector (which='sub')
 or the main reflector ('main') for `points` diameters from start to stop (at most
 999 nodes), in the length unit 'in', 'ft', 'mm' or 'm', as the program does.)")
+        .def("write_cad", &write_cad, py::arg("prefix"), py::kw_only(), py::arg("unit") = "in",
+             py::arg("thickness") = py::none(), py::arg("tolerance") = py::none(),
+             py::arg("formats") = py::make_tuple("step", "stl", "dxf"),
+             R"(Writes both reflectors as CAD files, as ``ringfocus cad`` does.
+
+prefix: the files are PREFIX-sub.step, PREFIX-main.step, PREFIX-sub.stl, PREFIX-main.stl,
+PREFIX-sub.dxf and PREFIX-main.dxf. unit: the design's length unit, declared in the files
+('in', 'ft', 'mm' or 'm'). thickness: each reflector a solid shell this thick behind its
+reflecting surface (None: the surfaces alone). tolerance: largest distance of any surface
+point from the exact surface (None: 1e-6 of the main diameter). formats: a sequence of
+'step', 'stl', 'dxf' (or "step,stl" as the program takes it).
+
+Returns a dict: ``unit``, ``tolerance``, ``thickness`` (0 for surfaces alone) and
+``files``, a list of dicts ``reflector`` ('sub' or 'main'), ``format``, ``file`` and, for
+STL, ``triangles``. Nothing is written when a ValueError is raised. Raises
+NotImplementedError when the module was built without OpenCASCADE.)")
+        .def("po", &po, py::arg("beamwidth"), py::arg("level"), py::arg("frequency_ghz"),
+             py::kw_only(), py::arg("unit") = "in", py::arg("angle") = py::none(),
+             py::arg("feed_pattern") = py::none(),
+             R"(Physical-optics analysis of this design with a feed, beside its geometric optics.
+
+beamwidth, level: the cosine-power feed (full beamwidth in degrees, not 0, taken at the
+level in dB). frequency_ghz: positive; unit: the design's length unit 'in', 'ft', 'mm' or
+'m'. angle: (start, stop, step) of the pattern angles in degrees (default -180, 180, 0.1),
+formed as the program forms START:STOP:STEP. feed_pattern: path of a measured feed
+pattern (angle deg, E-plane dB, H-plane dB, optionally phase deg) replacing the model for
+PO (GO keeps the model).
+
+Returns a dict, the keys of ``ringfocus po ... --format json``: ``wavelength``,
+``directivity_dbi``, ``gain_dbi``, ``efficiency`` (``spillover_sub_db``,
+``spillover_main_db``, ``taper_db``, ``cross_polar_db``, ``diffraction_db``, the first
+five adding up to ``aperture_db``), ``go`` (``spillover_db``, ``taper_db``,
+``directivity_db``) and ``planes``: a list of dicts ``phi_deg`` and float64 arrays
+``angle_deg``, ``co_db``, ``cross_db`` (dBi, Ludwig's third definition; NaN where not
+finite).)")
         .def(
             "to_dict",
             [](const PyDesign &d) {
@@ -625,6 +987,48 @@ feed_angle: the feed's full subtended angle in degrees; give exactly one, positi
 
 Returns a Design. A degenerate design (Ds > D, an absurd F) is solved as the program
 solves it, with NaN or infinite values and a DesignWarning.)");
+
+    module.attr("has_search") = py::bool_(
+#ifdef RINGFOCUS_HAVE_SEARCH
+        true
+#else
+        false
+#endif
+    );
+    module.attr("has_cad") = py::bool_(
+#ifdef RINGFOCUS_HAVE_CAD
+        true
+#else
+        false
+#endif
+    );
+    module.attr("SearchError") = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+        "ringfocus.SearchError", "The design search found no buildable design within its bounds.",
+        PyExc_RuntimeError, nullptr));
+
+    module.def("search", &search, py::arg("diameter"), py::arg("beamwidth"), py::arg("level"),
+               py::kw_only(), py::arg("sub_diameter") = py::none(),
+               py::arg("focal_length") = py::none(), py::arg("feed_angle") = py::none(),
+               py::arg("frequency") = py::none(), py::arg("unit") = py::none(),
+               py::arg("min_sub_wavelengths") = py::none(),
+               R"(The ring-focus design of highest aperture efficiency for a main diameter and a
+feed, as ``ringfocus search`` finds it.
+
+diameter: main diameter D; beamwidth, level: the feed's full beamwidth (degrees, not 0)
+at the level (dB). Bounds as (min, max) tuples: sub_diameter (default 0.05 D to 0.25 D),
+focal_length (default 0.25 D to 0.6 D), feed_angle, the full subtended angle in degrees
+(default 60 to 200). frequency (GHz) with unit ('in', 'ft', 'mm' or 'm', the unit of D)
+raises the lower bound of the subreflector diameter to min_sub_wavelengths wavelengths
+(default 5).
+
+Returns a dict, the keys of ``ringfocus search ... --format json``: ``best`` (the design's
+numbers and warnings with ``feed_angle_deg``, ``spillover_db``, ``taper_db``,
+``efficiency_db``), ``tradeoff`` and ``feed_angle_sweep`` (dicts of float32 arrays
+``sub_diameter``, ``focal_length``, ``feed_angle_deg``, ``spillover_db``, ``taper_db``,
+``efficiency_db``), ``evaluations`` and ``rejected`` (counts by reason and ``total``);
+and ``design``, the best as a Design. Raises SearchError (a RuntimeError) when no
+candidate within the bounds is buildable, NotImplementedError when the module was built
+without NLopt.)");
 
     module.def(
         "wavelength",
