@@ -485,7 +485,9 @@ py::dict search(double diameter, double beamwidth, double level,
     try {
         (void)resolve_bounds(spec);
     } catch (const SearchSpecError &error) {
-        refuse(argument_of(error.flag()) + " " + error.reason());
+        // FLAG: "VALUE" REASON, under the argument's name.
+        const std::string message = error.what();
+        refuse(argument_of(error.flag()) + message.substr(error.flag().size()));
     }
 
     SearchResult result;
