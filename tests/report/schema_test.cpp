@@ -78,7 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"SearchSweepTitle", search_sweep_title, {}},
         LayoutCase{"SearchHeading", search_heading, {}},
         LayoutCase{"SearchRow", search_row, {4.9179F, 21.6F, 175.87F, -0.027F, -0.5228F, -0.5497F}},
-        LayoutCase{"SearchChosen", search_chosen, {}}),
+        LayoutCase{"SearchChosen", search_chosen, {}},
+        LayoutCase{"PoBlock",
+                   po_block,
+                   {39.446F, 39.316F, -0.324F, -0.468F, -1.071F, -0.014F, -0.019F, -1.897F, -0.324F,
+                    -0.912F, 39.977F}},
+        LayoutCase{"PoPlaneHeading", po_plane_heading, {45.0F}},
+        LayoutCase{"PoRow", po_row, {-10.0F, -4.783F, -300.0F}}),
     [](const ::testing::TestParamInfo<LayoutCase> &info) { return info.param.name; });
 
 TEST(Schema, FieldsAreCutAtTheirColumns) {
