@@ -40,6 +40,15 @@ struct Layouts {
     Records beamwidth_sweep = schema::records_of(schema::beamwidth_sweep_heading);
     Records level_sweep = schema::records_of(schema::level_sweep_heading);
     Records sweep_row = schema::records_of(schema::sweep_row);
+    Records search_counts = schema::records_of(schema::search_counts);
+    Records search_tradeoff_title = schema::records_of(schema::search_tradeoff_title);
+    Records search_sweep_title = schema::records_of(schema::search_sweep_title);
+    Records search_heading = schema::records_of(schema::search_heading);
+    Records search_row = schema::records_of(schema::search_row);
+    Records search_chosen = schema::records_of(schema::search_chosen);
+    Records po_block = schema::records_of(schema::po_block);
+    Records po_plane_heading = schema::records_of(schema::po_plane_heading);
+    Records po_row = schema::records_of(schema::po_row);
 };
 
 bool is_digit(char c) {
@@ -152,6 +161,21 @@ class Cursor {
 
 // The fields of a line that fits the record, as numbers (a text field keeps its text
 // and has no value), or nothing.
+// An Iw field: digits flush right, with an optional minus sign.
+std::optional<Number> parse_integer(std::string_view field) {
+    const std::size_t first = field.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::string_view text = field.substr(first);
+    std::size_t i = text.front() == '-' ? 1 : 0;
+    if (i == text.size()) return std::nullopt;
+    for (; i < text.size(); ++i)
+        if (!is_digit(text[i])) return std::nullopt;
+    float value = 0.0F;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return Number{std::string(text), value};
+}
+
 std::optional<std::vector<Number>> match(std::string_view line,
                                          const schema::RecordLayout &record) {
     const auto fields = schema::fields_of(line, record);
@@ -166,7 +190,9 @@ std::optional<std::vector<Number>> match(std::string_view line,
             out.push_back(Number{std::string(field), std::nullopt});
             continue;
         }
-        auto n = parse_fixed(field, item.width, item.decimals);
+        auto n = item.kind == schema::Item::Kind::Integer
+                     ? parse_integer(field)
+                     : parse_fixed(field, item.width, item.decimals);
         if (!n) return std::nullopt;
         out.push_back(std::move(*n));
     }
@@ -366,6 +392,64 @@ std::optional<LossSweep> sweep(Cursor &in, const Layouts &L) {
     return s;
 }
 
+SearchRow search_row(std::vector<Number> r) {
+    return {std::move(r[0]), std::move(r[1]), std::move(r[2]),
+            std::move(r[3]), std::move(r[4]), std::move(r[5])};
+}
+
+std::vector<SearchRow> search_rows(Cursor &in, const Layouts &L) {
+    std::vector<SearchRow> out;
+    for (auto &r : rows(in, L.search_row[0])) out.push_back(search_row(std::move(r)));
+    return out;
+}
+
+std::optional<DesignSearch> design_search(Cursor &in, const Layouts &L) {
+    if (!starts(in, L.search_counts, 2)) return std::nullopt;
+    DesignSearch s;
+    in.advance();
+    s.line = in.line_number();
+    auto counts = expect(in, L.search_counts[1], "the design search's counts");
+    s.evaluations = std::move(counts[0]);
+    s.rejected = std::move(counts[1]);
+    if (!fits(in, L.search_tradeoff_title[0])) return s;
+    in.advance();
+    s.found = true;
+    expect(in, L.search_heading[0], "the column heading of the design search trade-off");
+    s.tradeoff = search_rows(in, L);
+    expect(in, L.search_chosen[0], "a row of the trade-off or " + quoted_label(L.search_chosen[0]));
+    s.chosen = search_row(expect(in, L.search_row[0], "the row of the chosen design"));
+    expect(in, L.search_sweep_title[0], "the title " + quoted_label(L.search_sweep_title[0]));
+    expect(in, L.search_heading[0], "the column heading of the feed-angle sweep");
+    s.feed_angle_sweep = search_rows(in, L);
+    return s;
+}
+
+std::optional<PoAnalysis> po_analysis(Cursor &in, const Layouts &L) {
+    if (!starts(in, L.po_block, 2)) return std::nullopt;
+    PoAnalysis po;
+    in.advance();
+    po.line = in.line_number();
+    in.advance();
+    const std::array<Number *, 11> order{
+        &po.directivity_dbi, &po.gain_dbi,       &po.spillover_sub_db,  &po.spillover_main_db,
+        &po.taper_db,        &po.cross_polar_db, &po.diffraction_db,    &po.aperture_db,
+        &po.go_spillover_db, &po.go_taper_db,    &po.go_directivity_dbi};
+    for (std::size_t k = 0; k < order.size(); ++k)
+        *order[k] = expect(in, L.po_block[k + 2],
+                           "the physical-optics figures " + quoted_label(L.po_block[k + 2]))[0];
+    while (starts(in, L.po_plane_heading, 2)) {
+        PoPlane plane;
+        in.advance();
+        plane.line = in.line_number();
+        plane.phi_deg = expect(in, L.po_plane_heading[1], "the plane's azimuth")[0];
+        expect(in, L.po_plane_heading[2], "the column heading of the plane's pattern");
+        for (auto &r : rows(in, L.po_row[0]))
+            plane.rows.push_back({std::move(r[0]), std::move(r[1]), std::move(r[2])});
+        po.planes.push_back(std::move(plane));
+    }
+    return po;
+}
+
 DesignListing design(Cursor &in, const Layouts &L) {
     DesignListing d;
     banner(in, L, d);
@@ -375,6 +459,7 @@ DesignListing design(Cursor &in, const Layouts &L) {
         d.rim_beyond_focal_plane = true;
         in.advance();
     }
+    d.po = po_analysis(in, L);
     // From here on the run may have stopped at any question.
     if (in.at_end()) return d;
     if (starts(in, L.machining_heading, 2)) d.machining = machining(in, L);
@@ -397,11 +482,15 @@ DesignListing design(Cursor &in, const Layouts &L) {
             return d;
     }
     d.sweep = sweep(in, L);
+    d.search = design_search(in, L);
     return d;
 }
 
 // What may stand where a design's reports stopped, for the error message.
 std::string expected_after(const DesignListing &d, const Layouts &L) {
+    if (d.po && d.feeds.empty() && !d.sweep && !d.search)
+        return "a row of the physical-optics pattern, a pattern plane, or the next design";
+    if (d.search) return "a row of the design search's feed-angle table, or the next design";
     if (d.sweep) return "a row of the loss sweep, or the next design";
     if (d.feeds.empty())
         return "a feed evaluation (\"" + L.feed_line[0].label().substr(1) +

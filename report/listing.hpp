@@ -102,6 +102,45 @@ struct LossSweep {
     std::vector<SweepRow> rows;
 };
 
+// A row of a design search's tables: lengths in the design's unit, the full subtended
+// feed angle in degrees, the losses in dB.
+struct SearchRow {
+    Number sub_diameter, focal_length, feed_angle_deg, spillover_db, taper_db, efficiency_db;
+};
+
+// The records a design search writes after the chosen design's reports.
+struct DesignSearch {
+    std::size_t line = 0; // of the counts
+    Number evaluations, rejected;
+    // The tables are absent when no buildable design was found.
+    bool found = false;
+    std::vector<SearchRow> tradeoff; // best efficiency for each subreflector diameter
+    SearchRow chosen;
+    std::vector<SearchRow> feed_angle_sweep; // at the chosen Ds and F, ascending angle
+};
+
+// A plane of a physical-optics pattern: gains in dBi against the angle in degrees.
+struct PoRow {
+    Number angle_deg, co_dbi, cross_dbi;
+};
+struct PoPlane {
+    std::size_t line = 0; // of its title
+    Number phi_deg;
+    std::vector<PoRow> rows;
+};
+
+// A physical-optics analysis of the design: directivity and gain (dBi), the efficiency
+// breakdown (dB; the first five add up to the aperture efficiency), the geometric-optics
+// figures of the same design and feed, and the pattern planes.
+struct PoAnalysis {
+    std::size_t line = 0; // of its title
+    Number directivity_dbi, gain_dbi;
+    Number spillover_sub_db, spillover_main_db, taper_db, cross_polar_db, diffraction_db,
+        aperture_db;
+    Number go_spillover_db, go_taper_db, go_directivity_dbi;
+    std::vector<PoPlane> planes;
+};
+
 struct DesignListing {
     std::size_t line = 0; // of the banner's title
     Banner banner;
@@ -114,6 +153,8 @@ struct DesignListing {
     bool aperture = false; // the aperture heading is there (the run went on past the exports)
     std::vector<FeedEvaluation> feeds;
     std::optional<LossSweep> sweep;
+    std::optional<DesignSearch> search;
+    std::optional<PoAnalysis> po;
 };
 
 struct Listing {

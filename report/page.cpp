@@ -1,11 +1,13 @@
 #include "page.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/units.hpp"
@@ -500,11 +502,12 @@ std::string machining_block(const MachiningTable &t, const DesignModel *model,
         // 10000 of either sign stands for "flatter than that": no point of the curve.
         const double rc = value_or_nan(r.radius_of_curvature);
         const double shown = std::fabs(rc) >= flat ? nan : rc;
-        const bool end =
-            model != nullptr && std::isfinite(x) && in_spline_end_zone(model->solved.profile, x / 2.0);
+        const bool end = model != nullptr && std::isfinite(x) &&
+                         in_spline_end_zone(model->solved.profile, x / 2.0);
         if (end) {
             ++flagged;
-            conic_radius[i] = conic_radius_of_curvature(model->solved.design, model->solved.profile, x / 2.0);
+            conic_radius[i] =
+                conic_radius_of_curvature(model->solved.design, model->solved.profile, x / 2.0);
         }
         radius.points.push_back({x, end ? nan : shown});
         end_rows.points.push_back({x, end ? shown : nan});
@@ -881,6 +884,182 @@ std::string sweep_block(const LossSweep &s, const std::string &id) {
                                  listed);
 }
 
+// The design search: efficiency against Ds from the trade-off rows with the chosen
+// design marked, and the efficiency against the feed angle at the chosen Ds and F.
+std::string search_block(const DesignSearch &s, const std::string &unit, const std::string &id) {
+    std::string out = "<h3 id=\"" + id + "\">Design search</h3>";
+    std::string facts = "<table class=\"facts\">";
+    facts += fact("Evaluations", s.evaluations, "");
+    facts += fact("Rejected candidates", s.rejected, "");
+    if (!s.found) {
+        facts += "</table>";
+        return out + facts + note("warning", "The search found no buildable design.");
+    }
+    facts += fact("Chosen Ds", s.chosen.sub_diameter, unit, true);
+    facts += fact("Chosen F", s.chosen.focal_length, unit, true);
+    facts += fact("Chosen feed angle", s.chosen.feed_angle_deg, "deg", true);
+    facts += fact("Its efficiency", s.chosen.efficiency_db, "dB", true);
+    facts += "</table>";
+
+    const auto plot_of = [&](const std::vector<SearchRow> &rows, bool by_ds) {
+        Plot plot;
+        plot.id = id + (by_ds ? "-tradeoff" : "-angle");
+        plot.title = by_ds ? "Best efficiency against subreflector diameter"
+                           : "Efficiency against feed angle at the chosen Ds and F";
+        plot.x.label =
+            by_ds ? "Subreflector diameter Ds (" + unit + ")" : "Feed angle, full subtended (deg)";
+        plot.y.label = "Aperture efficiency (dB)";
+        Series eff{"efficiency", {}, 1, Dash::Solid, rows.size() <= dotted_rows, false};
+        for (const SearchRow &r : rows)
+            eff.points.push_back({value_or_nan(by_ds ? r.sub_diameter : r.feed_angle_deg),
+                                  value_or_nan(r.efficiency_db)});
+        plot.series.push_back(std::move(eff));
+        const Number &x = by_ds ? s.chosen.sub_diameter : s.chosen.feed_angle_deg;
+        if (x.value && s.chosen.efficiency_db.value) {
+            plot.markers.push_back({{*x.value, *s.chosen.efficiency_db.value},
+                                    "chosen " + s.chosen.efficiency_db.text + " dB at " + x.text +
+                                        (by_ds ? " " + unit : " deg"),
+                                    0});
+        }
+        if (!by_ds) {
+            plot.width = 460;
+            plot.height = 280;
+        }
+        return render_plot(plot);
+    };
+    const auto listed = [&](const std::vector<SearchRow> &rows, std::size_t first_line) {
+        return rows_table(
+            {"Ds", "F", "Feed angle", "Spillover", "Taper", "Efficiency"}, rows.size(),
+            [&](std::size_t i) {
+                const SearchRow &r = rows[i];
+                return std::vector<std::string>{r.sub_diameter.text,   r.focal_length.text,
+                                                r.feed_angle_deg.text, r.spillover_db.text,
+                                                r.taper_db.text,       r.efficiency_db.text};
+            },
+            first_line);
+    };
+    out += pair(facts, figure(plot_of(s.tradeoff, true),
+                              "The best efficiency for each subreflector diameter (F and feed "
+                              "angle optimised for each), with the chosen design marked. "
+                              "Listing line " +
+                                  std::to_string(s.line + 1) + ".") +
+                           listed(s.tradeoff, s.line + 3));
+    out += figure(plot_of(s.feed_angle_sweep, false),
+                  "The efficiency against the feed angle at the chosen Ds and F.") +
+           listed(s.feed_angle_sweep, s.line + 3 + s.tradeoff.size() + 4);
+    return out;
+}
+
+// The physical-optics efficiency breakdown as one horizontal bar: each loss a segment
+// whose length is its share of the aperture efficiency's loss in dB, so the segments
+// together make the aperture efficiency.
+std::string breakdown_bar(const PoAnalysis &po, const std::string &id) {
+    const std::array<std::pair<std::string_view, const Number *>, 5> parts{{
+        {"spillover sub", &po.spillover_sub_db},
+        {"spillover main", &po.spillover_main_db},
+        {"taper", &po.taper_db},
+        {"cross-pol", &po.cross_polar_db},
+        {"diffraction", &po.diffraction_db},
+    }};
+    double total = 0;
+    for (const auto &p : parts) total += std::abs(value_or_nan(*p.second));
+    constexpr double width = 640, left = 20, bar_top = 30, bar_height = 28;
+    std::string out = "<svg class=\"plot\" id=\"" + id +
+                      "\" xmlns=\"http://www.w3.org/2000/svg\" width=\"680\" height=\"" +
+                      "150\" viewBox=\"0 0 680 150\"><title>Efficiency breakdown</title>";
+    out += text({left, 20},
+                "Aperture efficiency " + po.aperture_db.text + " dB: the losses, left to right",
+                "font-size=\"13\"");
+    if (!std::isfinite(total) || total <= 0) {
+        return out + text({left, 60}, "no breakdown: a loss has no value", "font-size=\"12\"") +
+               "</svg>";
+    }
+    double x = left;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const double w = width * std::abs(value_or_nan(*parts[k].second)) / total;
+        out += "<rect x=\"" + coordinate(x) + "\" y=\"" + coordinate(bar_top) + "\" width=\"" +
+               coordinate(w) + "\" height=\"" + coordinate(bar_height) + "\" fill=\"" +
+               std::string(palette(k)) + "\"><title>" + escape(parts[k].first) + " " +
+               escape(parts[k].second->text) + " dB</title></rect>";
+        // Labels in two rows below the bar, so narrow segments do not overlap.
+        const double y = bar_top + bar_height + 18 + 16 * static_cast<double>(k % 2) +
+                         32 * static_cast<double>(k / 4);
+        out += text({x, y}, std::string(parts[k].first) + " " + parts[k].second->text,
+                    "font-size=\"11\" fill=\"" + std::string(palette(k)) + "\"");
+        x += w;
+    }
+    return out + "</svg>";
+}
+
+std::string po_block(const PoAnalysis &po, const std::string &id) {
+    std::string out = "<h3 id=\"" + id + "\">Physical optics beside geometric optics</h3>";
+    std::string facts = "<table class=\"facts\">";
+    facts += group("Physical optics");
+    facts += fact("Directivity", po.directivity_dbi, "dBi", true);
+    facts += fact("Gain", po.gain_dbi, "dBi", true);
+    facts += fact("Spillover past the subreflector", po.spillover_sub_db, "dB");
+    facts += fact("Spillover past the main reflector", po.spillover_main_db, "dB");
+    facts += fact("Amplitude taper", po.taper_db, "dB");
+    facts += fact("Cross-polarisation", po.cross_polar_db, "dB");
+    facts += fact("Diffraction and phase", po.diffraction_db, "dB");
+    facts += fact("Aperture efficiency", po.aperture_db, "dB", true);
+    facts += group("Geometric optics");
+    facts += fact("Spillover", po.go_spillover_db, "dB");
+    facts += fact("Amplitude taper", po.go_taper_db, "dB");
+    facts += fact("Directivity", po.go_directivity_dbi, "dBi", true);
+    facts += "</table>";
+    out += pair(facts, figure(breakdown_bar(po, id + "-breakdown"),
+                              "The physical-optics losses that make up the aperture "
+                              "efficiency. Listing line " +
+                                  std::to_string(po.line) + "."));
+    for (std::size_t k = 0; k < po.planes.size(); ++k) {
+        const PoPlane &plane = po.planes[k];
+        Plot plot;
+        plot.id = id + "-plane" + std::to_string(k + 1);
+        plot.title = "Physical-optics pattern, plane phi = " + plane.phi_deg.text + " deg";
+        plot.x.label = "Angle (deg), plane phi = " + plane.phi_deg.text + " deg";
+        plot.y.label = "Gain (dBi)";
+        plot.y.max_span = 80.0;
+        const bool dots = plane.rows.size() <= dotted_rows;
+        Series co{"PO co-polar", {}, 0, Dash::Solid, dots, false};
+        Series cross{"PO cross-polar", {}, 3, Dash::Solid, dots, false};
+        for (const PoRow &r : plane.rows) {
+            co.points.push_back({value_or_nan(r.angle_deg), value_or_nan(r.co_dbi)});
+            cross.points.push_back({value_or_nan(r.angle_deg), value_or_nan(r.cross_dbi)});
+        }
+        double lo = nan, hi = nan;
+        for (const Point &p : co.points) {
+            if (!std::isfinite(p.x)) continue;
+            lo = std::isfinite(lo) ? std::min(lo, p.x) : p.x;
+            hi = std::isfinite(hi) ? std::max(hi, p.x) : p.x;
+        }
+        plot.series.push_back(std::move(co));
+        plot.series.push_back(std::move(cross));
+        if (po.go_directivity_dbi.value && std::isfinite(lo)) {
+            const double go = *po.go_directivity_dbi.value;
+            plot.series.push_back({"GO directivity " + po.go_directivity_dbi.text + " dBi",
+                                   {{lo, go}, {hi, go}},
+                                   1,
+                                   Dash::Dashed,
+                                   false,
+                                   false});
+        }
+        const auto listed = rows_table(
+            {"Angle", "Co-polar dBi", "Cross-polar dBi"}, plane.rows.size(),
+            [&](std::size_t i) {
+                const PoRow &r = plane.rows[i];
+                return std::vector<std::string>{r.angle_deg.text, r.co_dbi.text, r.cross_dbi.text};
+            },
+            plane.line + 2);
+        out += figure(render_plot(plot),
+                      "Co- and cross-polar gain (Ludwig 3) by physical optics, with the "
+                      "geometric-optics directivity as the reference level. Listing line " +
+                          std::to_string(plane.line) + ".") +
+               listed;
+    }
+    return out;
+}
+
 std::string design_heading(std::size_t number) {
     return "Design " + std::to_string(number);
 }
@@ -936,10 +1115,12 @@ std::string design_section(const DesignListing &d, std::size_t number) {
     for (std::size_t k = 0; k < feeds.size(); ++k)
         out += feed_block(feeds[k], d, unit, id + "-f" + std::to_string(k + 1), k + 1);
     if (d.sweep) out += sweep_block(*d.sweep, id + "-sweep");
-    if (!d.aperture) {
+    if (d.po) out += po_block(*d.po, id + "-po");
+    if (d.search) out += search_block(*d.search, length_label(unit), id + "-search");
+    if (!d.aperture && !d.po) {
         out += note("note", "The listing ends before this design's aperture distribution: the "
                             "run stopped at one of its questions.");
-    } else if (d.feeds.empty() && !d.sweep) {
+    } else if (d.feeds.empty() && !d.sweep && !d.po) {
         out += "<p class=\"empty\">No feed evaluation and no loss sweep for this design.</p>";
     }
     return out + "</section>";

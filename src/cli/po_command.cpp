@@ -12,6 +12,7 @@
 #include "cli/parts.hpp"
 #include "physics/po.hpp"
 #include "records/reports.hpp"
+#include "records/schema.hpp"
 
 namespace ringfocus::cli {
 namespace {
@@ -72,18 +73,7 @@ void run(const PoCommand &options, const CommandContext &context) {
     CommandOutput output = context.open_output(options.output);
     design_records(output, solved);
     output.records(
-        render("/' Physical optics'"
-               "/' Directivity (dBi)          ',F10.3"
-               "/' Gain (dBi)                 ',F10.3"
-               "/' Spillover past sub (dB)    ',F10.3"
-               "/' Spillover past main (dB)   ',F10.3"
-               "/' Amplitude taper (dB)       ',F10.3"
-               "/' Cross-polarisation (dB)    ',F10.3"
-               "/' Diffraction, phase (dB)    ',F10.3"
-               "/' Aperture efficiency (dB)   ',F10.3"
-               "/' GO spillover (dB)          ',F10.3"
-               "/' GO amplitude taper (dB)    ',F10.3"
-               "/' GO directivity (dBi)       ',F10.3",
+        render(schema::po_block,
                {static_cast<float>(r.directivity_dbi), static_cast<float>(r.gain_dbi),
                 static_cast<float>(e.spillover_sub_db), static_cast<float>(e.spillover_main_db),
                 static_cast<float>(e.taper_db), static_cast<float>(e.cross_polar_db),
@@ -120,14 +110,12 @@ void run(const PoCommand &options, const CommandContext &context) {
     } else {
         output.begin_table("rows", {"phi_deg", "angle_deg", "co_db", "cross_db"});
         for (const physics::PoPlane &plane : r.planes) {
-            output.records(
-                render("/' Plane phi = ',F5.1,' deg'/'   Angle   Co-polar dBi  Cross-polar dBi'",
-                       {static_cast<float>(plane.phi_deg)}));
+            output.records(render(schema::po_plane_heading, {static_cast<float>(plane.phi_deg)}));
             for (const physics::PoPatternRow &row : plane.rows) {
                 const float values[] = {
                     static_cast<float>(plane.phi_deg), static_cast<float>(row.angle_deg),
                     static_cast<float>(row.co_db), static_cast<float>(row.cross_db)};
-                output.records(render("F9.3,F14.3,F16.3", {values[1], values[2], values[3]}));
+                output.records(render(schema::po_row, {values[1], values[2], values[3]}));
                 output.row(std::span<const float>(values));
             }
         }

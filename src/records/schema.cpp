@@ -70,6 +70,9 @@ std::vector<RecordLayout> records_of(std::string_view layout) {
             ++at;
             const std::size_t d = number(layout, at);
             out.back().items.push_back({Item::Kind::Real, {}, w, d});
+        } else if (c == 'I') {
+            ++at;
+            out.back().items.push_back({Item::Kind::Integer, {}, number(layout, at), 0});
         } else if (c == 'A') {
             ++at;
             out.back().items.push_back({Item::Kind::Chars, {}, number(layout, at), 0});

@@ -5,8 +5,9 @@
 //
 // Each constant is a layout in the notation of records/layout.hpp. A leading "/" is the
 // empty record before a report; "//" inside a layout writes an empty record. The
-// listing's records use only literal text, Fw.d fields and one A3 field (the length
-// unit's label, one of analysis/units.hpp's unit_labels).
+// listing's records use only literal text, Fw.d fields, Iw fields (the design search's
+// counts) and one A3 field (the length unit's label, one of analysis/units.hpp's
+// unit_labels).
 #pragma once
 
 #include <cstddef>
@@ -81,17 +82,67 @@ inline constexpr std::string_view level_sweep_heading =
 // The varied value, spillover, taper and total (dB).
 inline constexpr std::string_view sweep_row = "F8.2,F11.3,F12.3,F10.3";
 
+// The records of a design search, after the chosen design's dimension report and feed
+// evaluation: the counts, the trade-off of efficiency against subreflector diameter, the
+// chosen design, and the efficiency against feed angle around it:
+//
+//   (blank)
+//    Design search: evaluations    5787 rejected     173
+//    Design search trade-off: best efficiency against subreflector diameter
+//      Subr. diam.  Focal length  Feed angle   Spillover     Taper  Efficiency
+//   (search_row, one per trade-off row)
+//    Chosen design
+//   (search_row)
+//    Design search: efficiency against feed angle at the chosen Ds and F
+//      Subr. diam.  Focal length  Feed angle   Spillover     Taper  Efficiency
+//   (search_row, ascending angle)
+//
+// Each table ends at the first record that is not a row. The losses are in dB, the feed
+// angle is the full subtended angle in degrees, lengths are in the design's unit.
+inline constexpr std::string_view search_counts =
+    "/' Design search: evaluations',I8,' rejected',I8";
+inline constexpr std::string_view search_tradeoff_title =
+    "' Design search trade-off: best efficiency against subreflector diameter'";
+inline constexpr std::string_view search_sweep_title =
+    "' Design search: efficiency against feed angle at the chosen Ds and F'";
+inline constexpr std::string_view search_heading =
+    "'   Subr. diam.  Focal length  Feed angle   Spillover     Taper  Efficiency'";
+// Ds, F, feed angle, spillover, taper, efficiency.
+inline constexpr std::string_view search_row = "F14.4,F14.4,F12.2,F12.4,F10.4,F12.4";
+inline constexpr std::string_view search_chosen = "' Chosen design'";
+
+// The records of a physical-optics analysis, after the design's records: directivity and
+// gain (dBi), the efficiency breakdown (dB; the first five lines add up to the aperture
+// efficiency), then the same design's geometric-optics figures.
+inline constexpr std::string_view po_block = "/' Physical optics'"
+                                             "/' Directivity (dBi)          ',F10.3"
+                                             "/' Gain (dBi)                 ',F10.3"
+                                             "/' Spillover past sub (dB)    ',F10.3"
+                                             "/' Spillover past main (dB)   ',F10.3"
+                                             "/' Amplitude taper (dB)       ',F10.3"
+                                             "/' Cross-polarisation (dB)    ',F10.3"
+                                             "/' Diffraction, phase (dB)    ',F10.3"
+                                             "/' Aperture efficiency (dB)   ',F10.3"
+                                             "/' GO spillover (dB)          ',F10.3"
+                                             "/' GO amplitude taper (dB)    ',F10.3"
+                                             "/' GO directivity (dBi)       ',F10.3";
+// Each plane of the pattern: its azimuth phi (degrees), then the column heading.
+inline constexpr std::string_view po_plane_heading =
+    "/' Plane phi = ',F5.1,' deg'/'   Angle   Co-polar dBi  Cross-polar dBi'";
+// Angle (degrees), co-polar and cross-polar gain (dBi, Ludwig's third definition).
+inline constexpr std::string_view po_row = "F9.3,F14.3,F16.3";
+
 // ---------------------------------------------------------------------------------------
 // A layout taken apart into its records, for reading them back.
 // ---------------------------------------------------------------------------------------
 
 // One item of a record: literal text, or a field of `width` columns (Fw.d with
-// `decimals`, or Aw text).
+// `decimals`, Iw, or Aw text).
 struct Item {
-    enum class Kind { Text, Real, Chars };
+    enum class Kind { Text, Real, Integer, Chars };
     Kind kind = Kind::Text;
     std::string text;         // Text
-    std::size_t width = 0;    // Real, Chars
+    std::size_t width = 0;    // Real, Integer, Chars
     std::size_t decimals = 0; // Real
 };
 

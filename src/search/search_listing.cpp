@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "records/layout.hpp"
-#include "search/listing_layout.hpp"
+#include "records/schema.hpp"
 
 namespace ringfocus {
 namespace {
@@ -13,7 +13,7 @@ void append(std::vector<std::string> &lines, const Records &records) {
 }
 
 void append_row(std::vector<std::string> &lines, const Candidate &c) {
-    append(lines, render(search_layout::row, {c.sub_diameter, c.focal_length, c.feed_angle_deg,
+    append(lines, render(schema::search_row, {c.sub_diameter, c.focal_length, c.feed_angle_deg,
                                               c.spillover, c.taper, c.efficiency}));
 }
 
@@ -27,16 +27,16 @@ std::int32_t count_field(std::int64_t n) {
 
 std::vector<std::string> search_listing_records(const SearchResult &result) {
     std::vector<std::string> lines;
-    append(lines, render(search_layout::counts,
+    append(lines, render(schema::search_counts,
                          {count_field(result.evaluations), count_field(result.rejected.total())}));
     if (!result.best) return lines;
-    append(lines, render(search_layout::tradeoff_title));
-    append(lines, render(search_layout::heading));
+    append(lines, render(schema::search_tradeoff_title));
+    append(lines, render(schema::search_heading));
     for (const Candidate &row : result.tradeoff) append_row(lines, row);
-    append(lines, render(search_layout::chosen));
+    append(lines, render(schema::search_chosen));
     append_row(lines, *result.best);
-    append(lines, render(search_layout::sweep_title));
-    append(lines, render(search_layout::heading));
+    append(lines, render(schema::search_sweep_title));
+    append(lines, render(schema::search_heading));
     for (const Candidate &row : result.feed_angle_sweep) append_row(lines, row);
     return lines;
 }

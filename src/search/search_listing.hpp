@@ -1,4 +1,4 @@
-// The listing records of a design search (layouts in search/listing_layout.hpp).
+// The listing records of a design search (layouts in records/schema.hpp).
 #pragma once
 
 #include <string>

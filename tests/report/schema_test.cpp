@@ -2,6 +2,7 @@
 // apart by the reader, and the records it writes fit the records the reader expects.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <ostream>
 #include <stdexcept>
@@ -71,7 +72,19 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"AnglePatternRow", angle_pattern_row, {-4.0F, 38.39F}},
         LayoutCase{"BeamwidthSweepHeading", beamwidth_sweep_heading, {10.0F}},
         LayoutCase{"LevelSweepHeading", level_sweep_heading, {10.0F}},
-        LayoutCase{"SweepRow", sweep_row, {100.0F, -0.1F, -0.6F, -0.7F}}),
+        LayoutCase{"SweepRow", sweep_row, {100.0F, -0.1F, -0.6F, -0.7F}},
+        LayoutCase{"SearchCounts", search_counts, {std::int32_t{5787}, std::int32_t{173}}},
+        LayoutCase{"SearchTradeoffTitle", search_tradeoff_title, {}},
+        LayoutCase{"SearchSweepTitle", search_sweep_title, {}},
+        LayoutCase{"SearchHeading", search_heading, {}},
+        LayoutCase{"SearchRow", search_row, {4.9179F, 21.6F, 175.87F, -0.027F, -0.5228F, -0.5497F}},
+        LayoutCase{"SearchChosen", search_chosen, {}},
+        LayoutCase{"PoBlock",
+                   po_block,
+                   {39.446F, 39.316F, -0.324F, -0.468F, -1.071F, -0.014F, -0.019F, -1.897F, -0.324F,
+                    -0.912F, 39.977F}},
+        LayoutCase{"PoPlaneHeading", po_plane_heading, {45.0F}},
+        LayoutCase{"PoRow", po_row, {-10.0F, -4.783F, -300.0F}}),
     [](const ::testing::TestParamInfo<LayoutCase> &info) { return info.param.name; });
 
 TEST(Schema, FieldsAreCutAtTheirColumns) {
@@ -86,7 +99,7 @@ TEST(Schema, FieldsAreCutAtTheirColumns) {
 }
 
 TEST(Schema, ItemsTheListingDoesNotUseAreAMistake) {
-    for (const char *layout : {"I4", "1PE12.4", "3X", "'open", "F8"})
+    for (const char *layout : {"1PE12.4", "3X", "'open", "F8"})
         EXPECT_THROW(records_of(layout), std::logic_error) << layout;
 }
 

@@ -1,0 +1,94 @@
+// The listing of a physical-optics analysis, written by the program and read back by the
+// report: its figures hold together and the page draws them beside geometric optics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+#include "page.hpp"
+#include "support/report.hpp"
+
+namespace ringfocus::report::test {
+namespace {
+
+// The figures are listed with 3 decimals: half a unit in the last place each.
+constexpr double half_step = 0.0005;
+
+double v(const Number &n) {
+    return n.value ? static_cast<double>(*n.value) : std::nan("");
+}
+
+// One analysis with a coarse pattern, run once for all the tests that read it.
+const std::string &po_listing() {
+    static const std::string text = [] {
+        const TempDir dir;
+        const Outcome r = run_in(dir.path(),
+                                 quote(e2e::program.string()) +
+                                     " po --focal-length 12 --diameter 36 --sub-diameter 4 "
+                                     "--fd 0.4 --beamwidth 128 --level -10 --frequency 12 "
+                                     "--unit in --angle -10:10:0.5 --listing po.lst",
+                                 "");
+        if (r.status != 0) throw std::runtime_error("ringfocus po failed: " + r.diagnostics);
+        return slurp(dir.path() / "po.lst");
+    }();
+    return text;
+}
+
+TEST(PoListing, FiguresHoldTogether) {
+    const Listing listing = parse_listing(po_listing());
+    ASSERT_EQ(listing.designs.size(), 1U);
+    ASSERT_TRUE(listing.designs[0].po.has_value());
+    const PoAnalysis &po = *listing.designs[0].po;
+
+    // The five losses add up to the aperture efficiency (six roundings).
+    const double sum = v(po.spillover_sub_db) + v(po.spillover_main_db) + v(po.taper_db) +
+                       v(po.cross_polar_db) + v(po.diffraction_db);
+    EXPECT_NEAR(sum, v(po.aperture_db), 6 * half_step);
+    // The gain is the ideal directivity of the full 36 in aperture at 12 GHz plus the
+    // aperture efficiency: 10 log10((pi D / lambda)^2), computed here independently.
+    const double wavelength_in = 299792458.0 / 12e9 / 0.0254;
+    const double ideal_dbi = 20.0 * std::log10(std::numbers::pi * 36.0 / wavelength_in);
+    EXPECT_NEAR(v(po.gain_dbi), ideal_dbi + v(po.aperture_db), 2 * half_step + 1e-3);
+    // Diffraction and spillover past the main reflector are what GO leaves out: PO's
+    // directivity lies below GO's.
+    EXPECT_LT(v(po.directivity_dbi), v(po.go_directivity_dbi));
+
+    ASSERT_EQ(po.planes.size(), 3U);
+    const double phis[] = {0.0, 45.0, 90.0};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const PoPlane &plane = po.planes[k];
+        EXPECT_DOUBLE_EQ(v(plane.phi_deg), phis[k]);
+        ASSERT_EQ(plane.rows.size(), 41U); // -10 to 10 by 0.5
+        // A body of revolution fed on its axis: the pattern is even in angle.
+        for (std::size_t i = 0; i < plane.rows.size(); ++i) {
+            const PoRow &a = plane.rows[i];
+            const PoRow &b = plane.rows[plane.rows.size() - 1 - i];
+            EXPECT_NEAR(v(a.angle_deg), -v(b.angle_deg), 1e-6);
+            EXPECT_NEAR(v(a.co_dbi), v(b.co_dbi), 0.01) << plane.phi_deg.text << a.angle_deg.text;
+        }
+    }
+}
+
+TEST(PoListing, PageDrawsPatternsBreakdownAndGoReference) {
+    const Listing listing = parse_listing(po_listing());
+    const std::string page = render_page(listing, {"po.lst", "test"});
+    for (const char *id : {"d1-po-breakdown", "d1-po-plane1", "d1-po-plane2", "d1-po-plane3"})
+        EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
+    const PoAnalysis &po = *listing.designs[0].po;
+    EXPECT_NE(page.find("GO directivity " + po.go_directivity_dbi.text + " dBi"),
+              std::string::npos);
+    EXPECT_NE(page.find("diffraction " + po.diffraction_db.text), std::string::npos);
+    EXPECT_EQ(page.find("listing ends before this design"), std::string::npos);
+}
+
+TEST(PoListing, CutOffBlockIsRefused) {
+    const std::string &text = po_listing();
+    const auto at = text.find(label(schema::po_block, 5)); // spillover past the main reflector
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_THROW(parse_listing(text.substr(0, at)), ParseError);
+}
+
+} // namespace
+} // namespace ringfocus::report::test
