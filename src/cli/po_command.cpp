@@ -99,11 +99,17 @@ void run(const PoCommand &options, const CommandContext &context) {
                       {"directivity_db", number(r.go.directivity_db)}};
         nlohmann::json planes = nlohmann::json::array();
         for (const physics::PoPlane &plane : r.planes) {
+            // The listing holds the planes whatever the format.
+            output.records(render(schema::po_plane_heading, {static_cast<float>(plane.phi_deg)}));
             nlohmann::json rows = nlohmann::json::array();
-            for (const physics::PoPatternRow &row : plane.rows)
+            for (const physics::PoPatternRow &row : plane.rows) {
+                output.records(render(schema::po_row, {static_cast<float>(row.angle_deg),
+                                                       static_cast<float>(row.co_db),
+                                                       static_cast<float>(row.cross_db)}));
                 rows.push_back({{"angle_deg", number(row.angle_deg)},
                                 {"co_db", number(row.co_db)},
                                 {"cross_db", number(row.cross_db)}});
+            }
             planes.push_back({{"phi_deg", plane.phi_deg}, {"rows", std::move(rows)}});
         }
         head["planes"] = std::move(planes);
