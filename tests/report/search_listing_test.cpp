@@ -86,8 +86,9 @@ TEST_F(SearchListing, TablesHoldTogether) {
 }
 
 TEST_F(SearchListing, PageDrawsTheTradeOffWithTheChosenDesign) {
-    const std::string page = render_page(parse_listing(*text_), {"search.lst", "test"});
-    const DesignSearch &s = *parse_listing(*text_).designs[0].search;
+    const auto listing = parse_listing(*text_);
+    const std::string page = render_page(listing, {"search.lst", "test"});
+    const DesignSearch &s = *listing.designs[0].search;
     EXPECT_NE(page.find("id=\"d1-search-tradeoff\""), std::string::npos);
     EXPECT_NE(page.find("id=\"d1-search-angle\""), std::string::npos);
     EXPECT_NE(
