@@ -34,7 +34,7 @@ namespace {
 
 using namespace ringfocus;
 
-constexpr DesignSpec kWorked{10.0F, 30.0F, 3.0F, 0.4F};
+constexpr DesignInput kWorked{10.0F, 30.0F, 3.0F, 0.4F};
 constexpr std::int32_t kPatternRows = 2001;
 constexpr Series kAngles{0.0F, 20.0F, 0.01F}; // degrees
 constexpr std::int32_t kSweepRows = 201;

@@ -17,14 +17,14 @@ namespace {
 
 using namespace ringfocus;
 
-SearchSpec issue_case() {
-    SearchSpec spec;
-    spec.diameter = 36.0F;
-    spec.beamwidth = 128.0F;
-    spec.level = -10.0F;
-    spec.frequency_ghz = 12.0F;
-    spec.unit_code = 1;
-    return spec;
+SearchRequest issue_case() {
+    SearchRequest request;
+    request.diameter = 36.0F;
+    request.beamwidth = 128.0F;
+    request.level = -10.0F;
+    request.frequency_ghz = 12.0F;
+    request.unit_code = 1;
+    return request;
 }
 
 void BM_SearchCandidate(benchmark::State &state) {
@@ -37,10 +37,10 @@ void BM_SearchCandidate(benchmark::State &state) {
 BENCHMARK(BM_SearchCandidate)->Unit(benchmark::kMicrosecond);
 
 void BM_SearchIssueCase(benchmark::State &state) {
-    const SearchSpec spec = issue_case();
+    const SearchRequest request = issue_case();
     std::int64_t evaluations = 0;
     for (auto _ : state) {
-        const SearchResult result = search_design(spec);
+        const SearchResult result = search_design(request);
         evaluations = result.evaluations;
         benchmark::DoNotOptimize(result.best);
     }

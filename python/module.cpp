@@ -167,9 +167,9 @@ struct PyDesign {
 
     // The dimension report's quantities under the batch command line's names, in its order.
     [[nodiscard]] std::vector<std::pair<const char *, float>> quantities() const {
-        return {{"focal_length", solved->spec.focal_length},
-                {"diameter", solved->spec.diameter},
-                {"sub_diameter", solved->spec.sub_diameter},
+        return {{"focal_length", solved->input.focal_length},
+                {"diameter", solved->input.diameter},
+                {"sub_diameter", solved->input.sub_diameter},
                 {"feed_half_angle_deg", solved->theta0 / degree},
                 {"axis_offset", g().d},
                 {"effective_fd", g().fd},
@@ -201,19 +201,19 @@ PyDesign make_design(double focal_length, double diameter, double sub_diameter,
     if (fd.has_value() == feed_angle.has_value())
         refuse("give exactly one of fd (the effective f/D) and feed_angle (the feed's full "
                "subtended angle in degrees)");
-    DesignSpec spec;
-    spec.focal_length =
+    DesignInput input;
+    input.focal_length =
         positive(focal_length, "focal_length", "the dialogue ends at a focal length of 0 or less");
-    spec.diameter = single(diameter, "diameter");
-    spec.sub_diameter = positive(sub_diameter, "sub_diameter",
-                                 "the dialogue makes no design of a diameter of 0 or less");
+    input.diameter = single(diameter, "diameter");
+    input.sub_diameter = positive(sub_diameter, "sub_diameter",
+                                  "the dialogue makes no design of a diameter of 0 or less");
     // The f/D answer of the dialogue: minus the full subtended angle stands for the angle.
-    spec.fd_answer = fd ? positive(*fd, "fd", "a feed angle goes in feed_angle")
-                        : -positive(*feed_angle, "feed_angle", "the full subtended angle");
+    input.fd_answer = fd ? positive(*fd, "fd", "a feed angle goes in feed_angle")
+                         : -positive(*feed_angle, "feed_angle", "the full subtended angle");
     std::shared_ptr<SolvedDesign> solved;
     {
         py::gil_scoped_release release;
-        solved = std::make_shared<SolvedDesign>(solve_design(spec));
+        solved = std::make_shared<SolvedDesign>(solve_design(input));
     }
     PyDesign design{std::move(solved)};
     for (const std::string &text : design.solved->warnings) warn(text);
@@ -466,25 +466,25 @@ py::dict search(double diameter, double beamwidth, double level,
                 const std::optional<std::pair<double, double>> &feed_angle,
                 std::optional<double> frequency, std::optional<std::string> unit,
                 std::optional<double> min_sub_wavelengths) {
-    SearchSpec spec;
-    spec.diameter = single(diameter, "diameter");
-    spec.beamwidth = nonzero(beamwidth, "beamwidth");
-    spec.level = single(level, "level");
-    spec.sub_diameter = range_of(sub_diameter, "sub_diameter");
-    spec.focal_length = range_of(focal_length, "focal_length");
-    spec.feed_angle_deg = range_of(feed_angle, "feed_angle");
+    SearchRequest request;
+    request.diameter = single(diameter, "diameter");
+    request.beamwidth = nonzero(beamwidth, "beamwidth");
+    request.level = single(level, "level");
+    request.sub_diameter = range_of(sub_diameter, "sub_diameter");
+    request.focal_length = range_of(focal_length, "focal_length");
+    request.feed_angle_deg = range_of(feed_angle, "feed_angle");
     if (frequency) {
         if (!unit) refuse("unit is required with frequency");
-        spec.frequency_ghz = single(*frequency, "frequency");
-        spec.unit_code = unit_code(*unit);
+        request.frequency_ghz = single(*frequency, "frequency");
+        request.unit_code = unit_code(*unit);
     } else if (unit) {
         refuse("unit belongs to frequency: give both or neither");
     }
     if (min_sub_wavelengths)
-        spec.min_sub_wavelengths = single(*min_sub_wavelengths, "min_sub_wavelengths");
+        request.min_sub_wavelengths = single(*min_sub_wavelengths, "min_sub_wavelengths");
     try {
-        (void)resolve_bounds(spec);
-    } catch (const SearchSpecError &error) {
+        (void)resolve_bounds(request);
+    } catch (const SearchRequestError &error) {
         // FLAG: "VALUE" REASON, under the argument's name.
         const std::string message = error.what();
         refuse(argument_of(error.flag()) + message.substr(error.flag().size()));
@@ -494,8 +494,8 @@ py::dict search(double diameter, double beamwidth, double level,
     std::optional<SolvedDesign> solved;
     {
         py::gil_scoped_release release;
-        result = search_design(spec);
-        if (result.best) solved = solve_design(candidate_design(spec.diameter, *result.best));
+        result = search_design(request);
+        if (result.best) solved = solve_design(candidate_design(request.diameter, *result.best));
     }
     if (!result.best) {
         const py::object error = py::module_::import("ringfocus").attr("SearchError");
@@ -847,13 +847,13 @@ Made by ``ringfocus.design``. Its attributes are the dimension report's quantiti
 under the names of the batch command line's JSON keys; lengths in the unit the
 design was given in, angles in degrees.)")
         .def_property_readonly(
-            "focal_length", [](const PyDesign &d) { return double(d.solved->spec.focal_length); },
+            "focal_length", [](const PyDesign &d) { return double(d.solved->input.focal_length); },
             "Main-reflector focal length F.")
         .def_property_readonly(
-            "diameter", [](const PyDesign &d) { return double(d.solved->spec.diameter); },
+            "diameter", [](const PyDesign &d) { return double(d.solved->input.diameter); },
             "Main diameter D.")
         .def_property_readonly(
-            "sub_diameter", [](const PyDesign &d) { return double(d.solved->spec.sub_diameter); },
+            "sub_diameter", [](const PyDesign &d) { return double(d.solved->input.sub_diameter); },
             "Subreflector diameter Ds.")
         .def_property_readonly(
             "feed_half_angle_deg",

@@ -93,7 +93,7 @@ std::optional<DesignModel> model_design(const DesignListing &listing, std::strin
         }
     }
 
-    m.solved = solve_design(DesignSpec{F, D, Ds, m.fd_answer});
+    m.solved = solve_design(DesignInput{F, D, Ds, m.fd_answer});
     const float theta0 = m.solved.theta0;
 
     const Design &g = m.solved.design;

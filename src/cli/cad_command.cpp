@@ -78,7 +78,7 @@ const char *kind_text(cad::CadFormat format) {
 }
 
 void run(const CadCommand &o, const CommandContext &context) {
-    const DesignSpec spec = design_spec(o.design);
+    const DesignInput input = design_input(o.design);
     cad::CadOptions options;
     options.prefix = o.prefix;
     try {
@@ -90,7 +90,7 @@ void run(const CadCommand &o, const CommandContext &context) {
     } catch (const cad::CadRefusal &refusal) {
         throw usage_error(o, refusal);
     }
-    const SolvedDesign solved = solve_design(spec);
+    const SolvedDesign solved = solve_design(input);
     cad::CadReport report;
     try {
         report = cad::write_cad(solved.design, options);

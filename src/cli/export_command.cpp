@@ -41,14 +41,14 @@ struct ExportCommand {
 };
 
 // A file to write, read from its flags.
-struct FileSpec {
+struct FileRequest {
     const FileKind *kind;
     std::string name;
     DiameterSeries points;
 };
 
-std::vector<FileSpec> file_specs(const ExportCommand &o) {
-    std::vector<FileSpec> out;
+std::vector<FileRequest> file_requests(const ExportCommand &o) {
+    std::vector<FileRequest> out;
     for (std::size_t i = 0; i < file_kinds.size(); ++i) {
         const FileKind &kind = file_kinds[i];
         const FileOptions &file = o.files[i];
@@ -63,7 +63,7 @@ std::vector<FileSpec> file_specs(const ExportCommand &o) {
                                                : parse_points("--points", o.points);
         DiameterSeries series{points.start, points.stop, 0.0F, points.count};
         set_point_step(series);
-        out.push_back(FileSpec{&kind, file.name, series});
+        out.push_back(FileRequest{&kind, file.name, series});
     }
     for (std::size_t i = 0; i < file_kinds.size(); ++i) {
         if (o.files[i].name.empty() && !o.files[i].points.empty())
@@ -78,10 +78,10 @@ std::vector<FileSpec> file_specs(const ExportCommand &o) {
 }
 
 void run(const ExportCommand &options, const CommandContext &context) {
-    const DesignSpec design_given = design_spec(options.design);
-    const std::vector<FileSpec> files = file_specs(options);
+    const DesignInput design_given = design_input(options.design);
+    const std::vector<FileRequest> files = file_requests(options);
     bool any_object = false;
-    for (const FileSpec &file : files) any_object = any_object || file.kind->object;
+    for (const FileRequest &file : files) any_object = any_object || file.kind->object;
     std::int32_t unit = 0;
     if (any_object) {
         if (options.unit.empty()) throw UsageError("--unit is required for an object file");
@@ -93,14 +93,14 @@ void run(const ExportCommand &options, const CommandContext &context) {
 
     // Every file opens before anything is written.
     std::vector<RecordFile> opened;
-    for (const FileSpec &file : files) opened.emplace_back(context.files().open(file.name));
+    for (const FileRequest &file : files) opened.emplace_back(context.files().open(file.name));
     CommandOutput output = context.open_output(options.output);
     design_records(output, solved);
     const std::vector<std::string> warnings = put_design(output, solved);
     nlohmann::json written = nlohmann::json::array();
     if (output.format() == Format::Csv) output.begin_table("files", {"kind", "file", "points"});
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const FileSpec &file = files[i];
+        const FileRequest &file = files[i];
         RecordFile &target = opened[i];
         const RecordSink sink = [&target](const std::string &line) {
             target.put(Records{{line}, false});

@@ -18,9 +18,9 @@ struct FeedCommand {
 };
 
 void run(const FeedCommand &options, const CommandContext &context) {
-    const DesignSpec spec = design_spec(options.design);
-    const FeedSpec feed_given = feed_spec(options.feed);
-    const SolvedDesign solved = solve_design(spec);
+    const DesignInput input = design_input(options.design);
+    const FeedRequest feed_given = feed_request(options.feed);
+    const SolvedDesign solved = solve_design(input);
     const FeedEvaluation feed = evaluate_feed(solved, feed_given.beamwidth, feed_given.level);
 
     CommandOutput output = context.open_output(options.output);

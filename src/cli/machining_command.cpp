@@ -17,10 +17,10 @@ struct MachiningCommand {
 };
 
 void run(const MachiningCommand &options, const CommandContext &context) {
-    const DesignSpec spec = design_spec(options.design);
+    const DesignInput input = design_input(options.design);
     const SeriesOption diameters =
         parse_series("--diameters", options.diameters, RowRule::Machining);
-    const SolvedDesign solved = solve_design(spec);
+    const SolvedDesign solved = solve_design(input);
     CommandOutput output = context.open_output(options.output);
     design_records(output, solved);
     const std::vector<std::string> warnings = put_design(output, solved);

@@ -62,31 +62,31 @@ void add_design_options(CLI::App *command, DesignOptions &options) {
         ->type_name("DEG");
 }
 
-DesignSpec design_spec(const DesignOptions &o) {
+DesignInput design_input(const DesignOptions &o) {
     const bool has_fd = !o.fd.empty();
     const bool has_angle = !o.feed_angle.empty();
     if (has_fd && has_angle)
         throw UsageError(usage_message("--feed-angle", o.feed_angle,
                                        "given with --fd \"" + o.fd + "\": give only one"));
     if (!has_fd && !has_angle) throw UsageError("--fd or --feed-angle is required");
-    DesignSpec spec;
-    spec.focal_length = positive_number("--focal-length", o.focal_length,
-                                        "must be positive (0 or less ends the dialogue)");
-    spec.diameter = parse_number("--diameter", o.diameter);
-    spec.sub_diameter = positive_number("--sub-diameter", o.sub_diameter,
-                                        "must be positive (0 or less makes no design)");
+    DesignInput input;
+    input.focal_length = positive_number("--focal-length", o.focal_length,
+                                         "must be positive (0 or less ends the dialogue)");
+    input.diameter = parse_number("--diameter", o.diameter);
+    input.sub_diameter = positive_number("--sub-diameter", o.sub_diameter,
+                                         "must be positive (0 or less makes no design)");
     if (has_fd) {
-        spec.fd_answer =
+        input.fd_answer =
             positive_number("--fd", o.fd, "must be positive (a feed angle goes in --feed-angle)");
     } else {
         // The dialogue's answer for a feed angle: minus the full subtended angle.
-        spec.fd_answer = -positive_number("--feed-angle", o.feed_angle, "must be positive");
+        input.fd_answer = -positive_number("--feed-angle", o.feed_angle, "must be positive");
     }
-    return spec;
+    return input;
 }
 
 SolvedDesign solve(const DesignOptions &options) {
-    return solve_design(design_spec(options));
+    return solve_design(design_input(options));
 }
 
 float parse_number(std::string_view flag, std::string_view text) {

@@ -47,7 +47,7 @@ void add_design_options(CLI::App *command, DesignOptions &options);
 // diameter that is not positive (the dialogue makes no design of them), an f/D that is
 // not positive, a feed angle that is not positive, or both or neither of --fd and
 // --feed-angle. The feed angle goes to the core as the dialogue's negative f/D answer.
-[[nodiscard]] DesignSpec design_spec(const DesignOptions &options);
+[[nodiscard]] DesignInput design_input(const DesignOptions &options);
 // Solves the design the flags describe.
 [[nodiscard]] SolvedDesign solve(const DesignOptions &options);
 

@@ -194,15 +194,15 @@ std::vector<std::string> NullNotes::texts() const {
 }
 
 std::array<NamedValue, 13> design_quantities(const SolvedDesign &solved) {
-    const DesignSpec &spec = solved.spec;
+    const DesignInput &input = solved.input;
     const Design &g = solved.design;
     // The angles as the banner and the dimension report form them.
     const float half_angle_deg = solved.theta0 / degree;
     const float tilt_deg = g.tau / degree;
     return {{
-        {"focal_length", spec.focal_length},
-        {"diameter", spec.diameter},
-        {"sub_diameter", spec.sub_diameter},
+        {"focal_length", input.focal_length},
+        {"diameter", input.diameter},
+        {"sub_diameter", input.sub_diameter},
         {"feed_half_angle_deg", half_angle_deg},
         {"axis_offset", g.d},
         {"effective_fd", g.fd},

@@ -33,14 +33,14 @@ void add_feed_options(CLI::App *command, FeedOptions &options) {
         ->required();
 }
 
-FeedSpec feed_spec(const FeedOptions &options) {
-    FeedSpec spec;
-    spec.beamwidth = parse_number("--beamwidth", options.beamwidth);
+FeedRequest feed_request(const FeedOptions &options) {
+    FeedRequest request;
+    request.beamwidth = parse_number("--beamwidth", options.beamwidth);
     // The exponent would divide by zero: the dialogue asks again.
-    if (spec.beamwidth == 0.0F)
+    if (request.beamwidth == 0.0F)
         throw UsageError(usage_message("--beamwidth", options.beamwidth, "must not be zero"));
-    spec.level = parse_number("--level", options.level);
-    return spec;
+    request.level = parse_number("--level", options.level);
+    return request;
 }
 
 nlohmann::json feed_fields(const FeedEvaluation &feed, NullNotes &notes) {

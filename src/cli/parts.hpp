@@ -31,11 +31,11 @@ void add_feed_options(CLI::App *command, FeedOptions &options);
 
 // The beamwidth in degrees and the level in dB; throws UsageError for a beamwidth of 0
 // (the dialogue asks again) or a value that is not a number.
-struct FeedSpec {
+struct FeedRequest {
     float beamwidth = 0;
     float level = 0;
 };
-[[nodiscard]] FeedSpec feed_spec(const FeedOptions &options);
+[[nodiscard]] FeedRequest feed_request(const FeedOptions &options);
 
 // beamwidth_deg, level_db, exponent_q, spillover_db, taper_db.
 [[nodiscard]] nlohmann::json feed_fields(const FeedEvaluation &feed, NullNotes &notes);

@@ -23,43 +23,43 @@ struct PatternCommand {
 };
 
 // What the flags ask for, read before anything is computed.
-struct PatternSpec {
+struct PatternRequest {
     bool u_space = false;
     SeriesOption series;
     float frequency = 0;
     std::int32_t unit = 0;
 };
 
-PatternSpec pattern_spec(const PatternCommand &o) {
+PatternRequest pattern_request(const PatternCommand &o) {
     const bool has_u = !o.u.empty();
     const bool has_angle = !o.angle.empty();
     if (has_u && has_angle)
         throw UsageError(
             usage_message("--angle", o.angle, "given with --u \"" + o.u + "\": give only one"));
     if (!has_u && !has_angle) throw UsageError("--u or --angle is required");
-    PatternSpec spec;
-    spec.u_space = has_u;
+    PatternRequest request;
+    request.u_space = has_u;
     if (has_u) {
         if (!o.frequency.empty())
             throw UsageError(usage_message("--frequency", o.frequency, "belongs to --angle"));
         if (!o.unit.empty())
             throw UsageError(usage_message("--unit", o.unit, "belongs to --angle"));
         if (o.gain) throw UsageError("--gain belongs to --angle");
-        spec.series = parse_series("--u", o.u, RowRule::Table);
-        return spec;
+        request.series = parse_series("--u", o.u, RowRule::Table);
+        return request;
     }
     if (o.frequency.empty()) throw UsageError("--frequency is required with --angle");
     if (o.unit.empty()) throw UsageError("--unit is required with --angle");
-    spec.series = parse_series("--angle", o.angle, RowRule::Table);
-    spec.frequency = parse_number("--frequency", o.frequency);
-    spec.unit = parse_unit("--unit", o.unit);
-    return spec;
+    request.series = parse_series("--angle", o.angle, RowRule::Table);
+    request.frequency = parse_number("--frequency", o.frequency);
+    request.unit = parse_unit("--unit", o.unit);
+    return request;
 }
 
 void run(const PatternCommand &options, const CommandContext &context) {
-    const DesignSpec design_given = design_spec(options.design);
-    const FeedSpec feed_given = feed_spec(options.feed);
-    const PatternSpec pattern = pattern_spec(options);
+    const DesignInput design_given = design_input(options.design);
+    const FeedRequest feed_given = feed_request(options.feed);
+    const PatternRequest pattern = pattern_request(options);
     const SolvedDesign solved = solve_design(design_given);
     const FeedEvaluation feed = evaluate_feed(solved, feed_given.beamwidth, feed_given.level);
 

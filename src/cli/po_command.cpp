@@ -44,8 +44,8 @@ nlohmann::json number(double value) {
 }
 
 void run(const PoCommand &options, const CommandContext &context) {
-    const DesignSpec design_given = design_spec(options.design);
-    const FeedSpec feed_given = feed_spec(options.feed);
+    const DesignInput design_given = design_input(options.design);
+    const FeedRequest feed_given = feed_request(options.feed);
     if (options.frequency.empty()) throw UsageError("--frequency is required");
     if (options.unit.empty()) throw UsageError("--unit is required");
     const float frequency = parse_number("--frequency", options.frequency);

@@ -54,34 +54,34 @@ std::optional<SearchRange> range_option(const std::string &flag, const std::stri
     return SearchRange{b.min, b.max};
 }
 
-// The spec the flags describe, its bounds checked; throws UsageError.
-SearchSpec search_spec(const SearchCommand &o) {
-    SearchSpec spec;
-    spec.diameter = parse_number("--diameter", o.diameter);
-    const FeedSpec feed = feed_spec(o.feed);
-    spec.beamwidth = feed.beamwidth;
-    spec.level = feed.level;
-    spec.sub_diameter = range_option("--sub-diameter", o.sub_diameter);
-    spec.focal_length = range_option("--focal-length", o.focal_length);
-    spec.feed_angle_deg = range_option("--feed-angle", o.feed_angle);
+// The request the flags describe, its bounds checked; throws UsageError.
+SearchRequest search_request(const SearchCommand &o) {
+    SearchRequest request;
+    request.diameter = parse_number("--diameter", o.diameter);
+    const FeedRequest feed = feed_request(o.feed);
+    request.beamwidth = feed.beamwidth;
+    request.level = feed.level;
+    request.sub_diameter = range_option("--sub-diameter", o.sub_diameter);
+    request.focal_length = range_option("--focal-length", o.focal_length);
+    request.feed_angle_deg = range_option("--feed-angle", o.feed_angle);
     if (!o.frequency.empty()) {
         if (o.unit.empty()) throw UsageError("--unit is required with --frequency");
-        spec.frequency_ghz = parse_number("--frequency", o.frequency);
-        spec.unit_code = parse_unit("--unit", o.unit);
+        request.frequency_ghz = parse_number("--frequency", o.frequency);
+        request.unit_code = parse_unit("--unit", o.unit);
     } else if (!o.unit.empty()) {
         throw UsageError(usage_message("--unit", o.unit, "belongs to --frequency"));
     }
     if (!o.min_sub_wavelengths.empty())
-        spec.min_sub_wavelengths = parse_number("--min-sub-wavelengths", o.min_sub_wavelengths);
+        request.min_sub_wavelengths = parse_number("--min-sub-wavelengths", o.min_sub_wavelengths);
     try {
-        (void)resolve_bounds(spec);
-    } catch (const SearchSpecError &error) {
+        (void)resolve_bounds(request);
+    } catch (const SearchRequestError &error) {
         const std::string &text = given_text(o, error.flag());
         // A value the flags did not give (a default) as the search shows it.
         throw UsageError(text.empty() ? std::string(error.what())
                                       : usage_message(error.flag(), text, error.reason()));
     }
-    return spec;
+    return request;
 }
 
 // One sentence of the rejections: "123 rejected (100 feed not between ..., 23 ...)".
@@ -112,16 +112,16 @@ const Columns candidate_columns{"sub_diameter", "focal_length", "feed_angle_deg"
                                 "spillover_db", "taper_db",     "efficiency_db"};
 
 void run(const SearchCommand &options, const CommandContext &context) {
-    const SearchSpec spec = search_spec(options);
-    const SearchResult result = search_design(spec);
+    const SearchRequest request = search_request(options);
+    const SearchResult result = search_design(request);
     if (!result.best) {
         throw RunAbort(
             "search: no buildable design within the bounds: " + std::to_string(result.evaluations) +
             " candidates evaluated, " + rejection_text(result.rejected));
     }
     const Candidate &best = *result.best;
-    const SolvedDesign solved = solve_design(candidate_design(spec.diameter, best));
-    const FeedEvaluation feed = evaluate_feed(solved, spec.beamwidth, spec.level);
+    const SolvedDesign solved = solve_design(candidate_design(request.diameter, best));
+    const FeedEvaluation feed = evaluate_feed(solved, request.beamwidth, request.level);
 
     CommandOutput output = context.open_output(options.output);
     // The listing of the best design as the dialogue writes it for a feed evaluation, then

@@ -18,14 +18,14 @@ struct SweepCommand {
     OutputOptions output;
 };
 
-struct SweepSpec {
+struct SweepRequest {
     SweepMode mode = SweepMode::Beamwidth;
     float fixed = 0;
     SeriesOption series;
 };
 
 // The flag given as a series is varied, the other one is fixed.
-SweepSpec sweep_spec(const SweepCommand &o) {
+SweepRequest sweep_request(const SweepCommand &o) {
     const bool beamwidths = looks_like_series(o.beamwidth);
     const bool levels = looks_like_series(o.level);
     if (beamwidths == levels)
@@ -34,25 +34,25 @@ SweepSpec sweep_spec(const SweepCommand &o) {
                                            ? "is a series as --beamwidth is: vary only one"
                                            : "is not a series and --beamwidth \"" + o.beamwidth +
                                                  "\" neither: vary one as START:STOP:STEP"));
-    SweepSpec spec;
+    SweepRequest request;
     if (beamwidths) {
-        spec.mode = SweepMode::Beamwidth;
-        spec.fixed = parse_number("--level", o.level);
-        spec.series = parse_series("--beamwidth", o.beamwidth, RowRule::Table);
+        request.mode = SweepMode::Beamwidth;
+        request.fixed = parse_number("--level", o.level);
+        request.series = parse_series("--beamwidth", o.beamwidth, RowRule::Table);
     } else {
-        spec.mode = SweepMode::Level;
-        spec.fixed = parse_number("--beamwidth", o.beamwidth);
+        request.mode = SweepMode::Level;
+        request.fixed = parse_number("--beamwidth", o.beamwidth);
         // The exponent would divide by zero in every row.
-        if (spec.fixed == 0.0F)
+        if (request.fixed == 0.0F)
             throw UsageError(usage_message("--beamwidth", o.beamwidth, "must not be zero"));
-        spec.series = parse_series("--level", o.level, RowRule::Table);
+        request.series = parse_series("--level", o.level, RowRule::Table);
     }
-    return spec;
+    return request;
 }
 
 void run(const SweepCommand &options, const CommandContext &context) {
-    const DesignSpec design_given = design_spec(options.design);
-    const SweepSpec sweep = sweep_spec(options);
+    const DesignInput design_given = design_input(options.design);
+    const SweepRequest sweep = sweep_request(options);
     const SolvedDesign solved = solve_design(design_given);
 
     CommandOutput output = context.open_output(options.output);

@@ -13,7 +13,7 @@ namespace {
 // One design, from its f/D answer to the loss-sweep question.
 void design_step(Dialogue &dialogue, RunState &s) {
     read_fd(dialogue, s.fd);
-    s.solved = solve_design(DesignSpec{s.F, s.D, s.Ds, s.fd});
+    s.solved = solve_design(DesignInput{s.F, s.D, s.Ds, s.fd});
     s.fd = s.solved.design.fd; // the stored answer is the effective f/D
     design_reports(dialogue, s.solved);
 

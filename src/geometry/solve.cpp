@@ -4,14 +4,14 @@
 
 namespace ringfocus {
 
-SolvedDesign solve_design(const DesignSpec &spec) {
+SolvedDesign solve_design(const DesignInput &input) {
     SolvedDesign solved;
-    solved.spec = spec;
-    const float F = spec.focal_length;
-    const float D = spec.diameter;
-    const float Ds = spec.sub_diameter;
+    solved.input = input;
+    const float F = input.focal_length;
+    const float D = input.diameter;
+    const float Ds = input.sub_diameter;
 
-    float fd = spec.fd_answer;
+    float fd = input.fd_answer;
     convert_fd(fd, solved.theta0);
     RaySet ray{0.0F, D, Ds, F, solved.theta0};
     const float d = solve_axis_offset(ray, solved.search);

@@ -12,7 +12,7 @@
 
 namespace ringfocus {
 
-struct DesignSpec {
+struct DesignInput {
     float focal_length = 0; // F
     float diameter = 0;     // D
     float sub_diameter = 0; // Ds
@@ -22,7 +22,7 @@ struct DesignSpec {
 };
 
 struct SolvedDesign {
-    DesignSpec spec;
+    DesignInput input;
     float theta0 = 0; // feed half subtended angle of the f/D conversion (the banner's)
     RootSearch search = RootSearch::Converged; // how the axis-offset search ended
     Design design;               // design.d is the axis offset, design.fd the effective f/D
@@ -39,6 +39,6 @@ struct SolvedDesign {
 // profile and the aperture mapping and table, each in single precision in the order the
 // dialogue has always formed them. Degenerate inputs are solved as well and give the
 // non-finite values they produce.
-SolvedDesign solve_design(const DesignSpec &spec);
+SolvedDesign solve_design(const DesignInput &input);
 
 } // namespace ringfocus

@@ -6,9 +6,9 @@
 namespace ringfocus {
 
 Records banner_records(const SolvedDesign &solved) {
-    const DesignSpec &spec = solved.spec;
+    const DesignInput &input = solved.input;
     return render(schema::banner,
-                  {spec.focal_length, spec.sub_diameter, spec.diameter, solved.theta0 / degree});
+                  {input.focal_length, input.sub_diameter, input.diameter, solved.theta0 / degree});
 }
 
 Records warning_records(const std::string &warning) {

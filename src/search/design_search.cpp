@@ -258,11 +258,11 @@ SearchRange checked_range(const std::optional<SearchRange> &given, const SearchR
     const SearchRange r = given.value_or(fallback);
     const std::string shown = number_text(r.min) + ":" + number_text(r.max);
     if (!(std::isfinite(r.min) && std::isfinite(r.max)))
-        throw SearchSpecError(flag, shown, "must have finite MIN and MAX");
-    if (!(r.min > 0.0)) throw SearchSpecError(flag, shown, "must have a positive MIN");
-    if (r.min > r.max) throw SearchSpecError(flag, shown, "has MIN greater than MAX");
+        throw SearchRequestError(flag, shown, "must have finite MIN and MAX");
+    if (!(r.min > 0.0)) throw SearchRequestError(flag, shown, "must have a positive MIN");
+    if (r.min > r.max) throw SearchRequestError(flag, shown, "has MIN greater than MAX");
     if (!(r.max < exclusive_max))
-        throw SearchSpecError(flag, shown, "must have MAX below " + number_text(exclusive_max));
+        throw SearchRequestError(flag, shown, "must have MAX below " + number_text(exclusive_max));
     return r;
 }
 
@@ -346,7 +346,7 @@ Judgement judge_candidate(const SolvedDesign &solved, const FeedEvaluation &feed
     return {CandidateVerdict::Buildable, 0};
 }
 
-DesignSpec candidate_design(float diameter, const Candidate &c) {
+DesignInput candidate_design(float diameter, const Candidate &c) {
     return {c.focal_length, diameter, c.sub_diameter, -c.feed_angle_deg};
 }
 
@@ -367,52 +367,54 @@ Candidate evaluate_candidate(float diameter, float beamwidth, float level, float
     return c;
 }
 
-SearchResult search_design(const SearchSpec &spec) {
-    const SearchBounds bounds = resolve_bounds(spec);
-    return optimise_design(bounds, [&spec](double ds, double f, double angle) {
-        return evaluate_candidate(spec.diameter, spec.beamwidth, spec.level, static_cast<float>(ds),
-                                  static_cast<float>(f), static_cast<float>(angle));
+SearchResult search_design(const SearchRequest &request) {
+    const SearchBounds bounds = resolve_bounds(request);
+    return optimise_design(bounds, [&request](double ds, double f, double angle) {
+        return evaluate_candidate(request.diameter, request.beamwidth, request.level,
+                                  static_cast<float>(ds), static_cast<float>(f),
+                                  static_cast<float>(angle));
     });
 }
 
-SearchBounds resolve_bounds(const SearchSpec &spec) {
-    const double D = spec.diameter;
+SearchBounds resolve_bounds(const SearchRequest &request) {
+    const double D = request.diameter;
     const double unbounded = std::numeric_limits<double>::infinity();
     if (!(D > 0.0 && std::isfinite(D)))
-        throw SearchSpecError("--diameter", number_text(D), "must be positive");
-    if (spec.beamwidth == 0.0F || !std::isfinite(spec.beamwidth))
-        throw SearchSpecError("--beamwidth", number_text(spec.beamwidth),
-                              "must be a number other than zero");
-    if (!std::isfinite(spec.level))
-        throw SearchSpecError("--level", number_text(spec.level), "must be finite");
+        throw SearchRequestError("--diameter", number_text(D), "must be positive");
+    if (request.beamwidth == 0.0F || !std::isfinite(request.beamwidth))
+        throw SearchRequestError("--beamwidth", number_text(request.beamwidth),
+                                 "must be a number other than zero");
+    if (!std::isfinite(request.level))
+        throw SearchRequestError("--level", number_text(request.level), "must be finite");
     SearchBounds b;
-    b.sub_diameter = checked_range(spec.sub_diameter, scaled(default_sub_diameter_fraction, D),
+    b.sub_diameter = checked_range(request.sub_diameter, scaled(default_sub_diameter_fraction, D),
                                    "--sub-diameter", unbounded);
-    b.focal_length = checked_range(spec.focal_length, scaled(default_focal_length_fraction, D),
+    b.focal_length = checked_range(request.focal_length, scaled(default_focal_length_fraction, D),
                                    "--focal-length", unbounded);
-    b.feed_angle_deg =
-        checked_range(spec.feed_angle_deg, default_feed_angle_deg, "--feed-angle", full_turn_deg);
+    b.feed_angle_deg = checked_range(request.feed_angle_deg, default_feed_angle_deg, "--feed-angle",
+                                     full_turn_deg);
 
-    if (spec.min_sub_wavelengths && !spec.frequency_ghz)
-        throw SearchSpecError("--min-sub-wavelengths", number_text(*spec.min_sub_wavelengths),
-                              "needs --frequency");
-    if (!spec.frequency_ghz) return b;
-    const float frequency = *spec.frequency_ghz;
+    if (request.min_sub_wavelengths && !request.frequency_ghz)
+        throw SearchRequestError("--min-sub-wavelengths", number_text(*request.min_sub_wavelengths),
+                                 "needs --frequency");
+    if (!request.frequency_ghz) return b;
+    const float frequency = *request.frequency_ghz;
     if (!(frequency > 0.0F && std::isfinite(frequency)))
-        throw SearchSpecError("--frequency", number_text(frequency), "must be positive");
-    if (!valid_unit(spec.unit_code))
-        throw SearchSpecError("--unit", std::to_string(spec.unit_code),
-                              "must be one of in, ft, mm, m");
-    const double count = spec.min_sub_wavelengths.value_or(default_min_sub_wavelengths);
+        throw SearchRequestError("--frequency", number_text(frequency), "must be positive");
+    if (!valid_unit(request.unit_code))
+        throw SearchRequestError("--unit", std::to_string(request.unit_code),
+                                 "must be one of in, ft, mm, m");
+    const double count = request.min_sub_wavelengths.value_or(default_min_sub_wavelengths);
     if (!(count >= 0.0 && std::isfinite(count)))
-        throw SearchSpecError("--min-sub-wavelengths", number_text(count), "must not be negative");
+        throw SearchRequestError("--min-sub-wavelengths", number_text(count),
+                                 "must not be negative");
     // The wavelength in the design's unit, as a pattern of the program computes it.
-    const double lowest = count * static_cast<double>(wavelength(frequency, spec.unit_code));
+    const double lowest = count * static_cast<double>(wavelength(frequency, request.unit_code));
     if (lowest > b.sub_diameter.max)
-        throw SearchSpecError("--min-sub-wavelengths", number_text(count),
-                              "wavelengths (" + number_text(lowest) +
-                                  ") exceed the largest subreflector diameter " +
-                                  number_text(b.sub_diameter.max));
+        throw SearchRequestError("--min-sub-wavelengths", number_text(count),
+                                 "wavelengths (" + number_text(lowest) +
+                                     ") exceed the largest subreflector diameter " +
+                                     number_text(b.sub_diameter.max));
     b.sub_diameter.min = std::max(b.sub_diameter.min, lowest);
     return b;
 }

@@ -57,7 +57,7 @@ struct SearchBounds {
 // bound of Ds is raised to min_sub_wavelengths wavelengths (default 5) in the length unit
 // of the dimensions (unit codes 1 in, 2 ft, 3 mm, 4 m): geometric optics ignores
 // diffraction, so a subreflector of a few wavelengths would otherwise look best.
-struct SearchSpec {
+struct SearchRequest {
     float diameter = 0;  // D
     float beamwidth = 0; // feed beamwidth, degrees (not 0)
     float level = 0;     // dB at which the beamwidth is taken
@@ -73,9 +73,9 @@ inline constexpr double default_min_sub_wavelengths = 5.0;
 
 // Bad arguments: which flag, its value, and what is wrong with it. The message is one line,
 // FLAG: "VALUE" REASON.
-class SearchSpecError : public std::invalid_argument {
+class SearchRequestError : public std::invalid_argument {
   public:
-    SearchSpecError(std::string flag, const std::string &value, std::string reason)
+    SearchRequestError(std::string flag, const std::string &value, std::string reason)
         : std::invalid_argument(flag + ": \"" + value + "\" " + reason), flag_(std::move(flag)),
           reason_(std::move(reason)) {}
     [[nodiscard]] const std::string &flag() const { return flag_; }
@@ -86,12 +86,12 @@ class SearchSpecError : public std::invalid_argument {
     std::string reason_;
 };
 
-// The bounds of a spec with its defaults and the wavelength rule applied. Throws
-// SearchSpecError for a diameter that is not positive, a beamwidth of 0, a range with
+// The bounds of a request with its defaults and the wavelength rule applied. Throws
+// SearchRequestError for a diameter that is not positive, a beamwidth of 0, a range with
 // MIN > MAX or MIN not positive (or a feed angle of 360 degrees or more), a frequency that
 // is not positive, a unit code outside 1 to 4, a negative wavelength count, and a raised
 // lower bound of Ds above its upper bound.
-SearchBounds resolve_bounds(const SearchSpec &spec);
+SearchBounds resolve_bounds(const SearchRequest &request);
 
 // Why a candidate counts or not, in the order the checks are made.
 enum class CandidateVerdict {
@@ -161,15 +161,15 @@ SearchResult optimise_design(const SearchBounds &bounds, const CandidateEvaluato
 
 // The design of a candidate: its F, D, Ds and the f/D answer minus its feed angle, as the
 // feed subcommand answers a --feed-angle.
-DesignSpec candidate_design(float diameter, const Candidate &candidate);
+DesignInput candidate_design(float diameter, const Candidate &candidate);
 
 // One candidate through the feed path: solve_design of its design, evaluate_feed at the
 // beamwidth and level, judged.
 Candidate evaluate_candidate(float diameter, float beamwidth, float level, float sub_diameter,
                              float focal_length, float feed_angle_deg);
 
-// The search of a spec: its bounds (resolve_bounds, which may throw SearchSpecError), every
+// The search of a request: its bounds (resolve_bounds, which may throw SearchRequestError), every
 // candidate through evaluate_candidate.
-SearchResult search_design(const SearchSpec &spec);
+SearchResult search_design(const SearchRequest &request);
 
 } // namespace ringfocus

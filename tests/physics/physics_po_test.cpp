@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, PhysicsSettingsRefused,
 TEST(PhysicsDesignRefused, ConicThatMissesTheRim) {
     // F 5, D 40, Ds 4, f/D 0.3: the axis-offset search finds no bracket and the conic of the
     // design equations never reaches rho = Ds/2.
-    const SolvedDesign solved = solve_design(DesignSpec{5.0F, 40.0F, 4.0F, 0.3F});
+    const SolvedDesign solved = solve_design(DesignInput{5.0F, 40.0F, 4.0F, 0.3F});
     EXPECT_EQ(solved.search, RootSearch::NotBracketed);
     EXPECT_THROW(physical_optics(solved, independent_feed(), settings_for(3.0)), std::domain_error);
 }

@@ -24,7 +24,7 @@ inline constexpr bool light_build = false;
 // The design of the independent computation: F 10, D 30, Ds 3, feed half-angle 64.01 deg
 // (full subtended angle 128.02), feed 12 dB down at the rim: q = 8.379.
 inline SolvedDesign independent_design() {
-    return solve_design(DesignSpec{10.0F, 30.0F, 3.0F, -128.02F});
+    return solve_design(DesignInput{10.0F, 30.0F, 3.0F, -128.02F});
 }
 inline FeedChoice independent_feed() {
     return FeedChoice{128.02F, 12.0F, {}};

@@ -24,7 +24,7 @@ struct Solved {
 };
 
 Solved solve(const Inputs &in) {
-    const SolvedDesign solved = solve_design(DesignSpec{in.F, in.D, in.Ds, in.fd_answer});
+    const SolvedDesign solved = solve_design(DesignInput{in.F, in.D, in.Ds, in.fd_answer});
     return {solved.design, solved.profile, solved.search};
 }
 

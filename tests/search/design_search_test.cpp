@@ -100,15 +100,15 @@ void PrintTo(const SearchCase &c, std::ostream *os) {
         << c.feed.level << " dB)";
 }
 
-SearchSpec spec_of(const SearchCase &c) {
-    SearchSpec spec;
-    spec.diameter = c.feed.diameter;
-    spec.beamwidth = c.feed.beamwidth;
-    spec.level = c.feed.level;
-    spec.sub_diameter = c.sub_diameter;
-    spec.focal_length = c.focal_length;
-    spec.feed_angle_deg = c.feed_angle_deg;
-    return spec;
+SearchRequest request_of(const SearchCase &c) {
+    SearchRequest request;
+    request.diameter = c.feed.diameter;
+    request.beamwidth = c.feed.beamwidth;
+    request.level = c.feed.level;
+    request.sub_diameter = c.sub_diameter;
+    request.focal_length = c.focal_length;
+    request.feed_angle_deg = c.feed_angle_deg;
+    return request;
 }
 
 class SearchAgainstGrid : public ::testing::TestWithParam<SearchCase> {};
@@ -133,7 +133,7 @@ const SearchCase grid_cases[] = {
 
 TEST_P(SearchAgainstGrid, BestBeatsTheGridAndReproducesThroughTheFeedPath) {
     const SearchCase &c = GetParam();
-    const SearchBounds bounds = resolve_bounds(spec_of(c));
+    const SearchBounds bounds = resolve_bounds(request_of(c));
     const SearchResult &result = searched(c.feed, bounds);
     ASSERT_TRUE(result.best.has_value());
     const Candidate &best = *result.best;
@@ -158,7 +158,7 @@ TEST_P(SearchAgainstGrid, BestBeatsTheGridAndReproducesThroughTheFeedPath) {
 // Every candidate reported lies inside the bounds, is buildable, and none beats the best.
 TEST_P(SearchAgainstGrid, EverythingReportedIsInsideTheBoundsAndNoBetterThanTheBest) {
     const SearchCase &c = GetParam();
-    const SearchBounds bounds = resolve_bounds(spec_of(c));
+    const SearchBounds bounds = resolve_bounds(request_of(c));
     const SearchResult &result = searched(c.feed, bounds);
     ASSERT_TRUE(result.best.has_value());
     expect_inside(*result.best, bounds, "best");
@@ -194,7 +194,7 @@ std::optional<float> grid_best_at(const Feed &feed, float sub_diameter, const Se
 // rows beat that grid.
 TEST_P(SearchAgainstGrid, TradeoffRowsBeatTheGridAtTheirDs) {
     const SearchCase &c = GetParam();
-    const SearchBounds bounds = resolve_bounds(spec_of(c));
+    const SearchBounds bounds = resolve_bounds(request_of(c));
     const SearchResult &result = searched(c.feed, bounds);
     ASSERT_FALSE(result.tradeoff.empty());
     const SearchRange &ds = bounds.sub_diameter;
@@ -229,13 +229,13 @@ TEST(SearchIssueCase, BeatsThe41CubedGrid) {
     GTEST_SKIP() << "69000 evaluations take minutes under the sanitizers";
 #endif
     const Feed feed{36, 128, -10};
-    SearchSpec spec;
-    spec.diameter = feed.diameter;
-    spec.beamwidth = feed.beamwidth;
-    spec.level = feed.level;
-    spec.frequency_ghz = 12.0F;
-    spec.unit_code = 1;
-    const SearchBounds bounds = resolve_bounds(spec);
+    SearchRequest request;
+    request.diameter = feed.diameter;
+    request.beamwidth = feed.beamwidth;
+    request.level = feed.level;
+    request.frequency_ghz = 12.0F;
+    request.unit_code = 1;
+    const SearchBounds bounds = resolve_bounds(request);
     const SearchResult &result = searched(feed, bounds);
     ASSERT_TRUE(result.best.has_value());
     const Found grid = grid_best(feed, bounds, 41);
@@ -249,19 +249,19 @@ TEST(SearchIssueCase, BeatsThe41CubedGrid) {
 // subreflector's blockage, so the best sits on the raised bound.
 TEST(SearchLowerBound, WavelengthsRaiseTheLowerBoundOfDsAndTheBestSitsOnIt) {
     const Feed feed{36, 128, -10};
-    SearchSpec spec;
-    spec.diameter = feed.diameter;
-    spec.beamwidth = feed.beamwidth;
-    spec.level = feed.level;
-    spec.frequency_ghz = 12.0F;
-    spec.unit_code = 1;
+    SearchRequest request;
+    request.diameter = feed.diameter;
+    request.beamwidth = feed.beamwidth;
+    request.level = feed.level;
+    request.frequency_ghz = 12.0F;
+    request.unit_code = 1;
     const double wavelength_in = 299792458.0 / 12e9 / 0.0254;
-    const SearchBounds raised = resolve_bounds(spec);
+    const SearchBounds raised = resolve_bounds(request);
     EXPECT_NEAR(raised.sub_diameter.min, 5 * wavelength_in, 1e-5 * wavelength_in);
     EXPECT_DOUBLE_EQ(raised.sub_diameter.max, 0.25 * 36);
 
-    spec.min_sub_wavelengths = 7.0;
-    EXPECT_NEAR(resolve_bounds(spec).sub_diameter.min, 7 * wavelength_in, 1e-5 * wavelength_in);
+    request.min_sub_wavelengths = 7.0;
+    EXPECT_NEAR(resolve_bounds(request).sub_diameter.min, 7 * wavelength_in, 1e-5 * wavelength_in);
 
     const SearchResult &result = searched(feed, raised);
     ASSERT_TRUE(result.best.has_value());
@@ -273,11 +273,11 @@ TEST(SearchLowerBound, WavelengthsRaiseTheLowerBoundOfDsAndTheBestSitsOnIt) {
 
 TEST(SearchDeterminism, SameBoundsGiveTheSameResult) {
     const Feed feed{36, 128, -10};
-    SearchSpec spec;
-    spec.diameter = feed.diameter;
-    spec.beamwidth = feed.beamwidth;
-    spec.level = feed.level;
-    const SearchBounds bounds = resolve_bounds(spec);
+    SearchRequest request;
+    request.diameter = feed.diameter;
+    request.beamwidth = feed.beamwidth;
+    request.level = feed.level;
+    const SearchBounds bounds = resolve_bounds(request);
     const SearchResult &first = searched(feed, bounds);
     const SearchResult second = optimise_design(bounds, run_evaluator(feed));
     ASSERT_TRUE(first.best && second.best);
@@ -340,11 +340,11 @@ TEST(SearchNothingBuildable, EveryCandidateRejectedAndNoBest) {
 // The sweep holds the best's Ds and F and steps the feed angle by 2.5 degrees through it.
 TEST(SearchFeedAngleSweep, StepsThroughTheBestAtItsDsAndF) {
     const Feed feed{36, 128, -10};
-    SearchSpec spec;
-    spec.diameter = feed.diameter;
-    spec.beamwidth = feed.beamwidth;
-    spec.level = feed.level;
-    const SearchResult &result = searched(feed, resolve_bounds(spec));
+    SearchRequest request;
+    request.diameter = feed.diameter;
+    request.beamwidth = feed.beamwidth;
+    request.level = feed.level;
+    const SearchResult &result = searched(feed, resolve_bounds(request));
     ASSERT_TRUE(result.best.has_value());
     const Candidate &best = *result.best;
     ASSERT_FALSE(result.feed_angle_sweep.empty());
@@ -367,11 +367,11 @@ TEST(SearchFeedAngleSweep, StepsThroughTheBestAtItsDsAndF) {
 // ---- bounds and refusals ---------------------------------------------------------------
 
 TEST(SearchBoundsDefaults, FractionsOfTheDiameterAndSixtyToTwoHundredDegrees) {
-    SearchSpec spec;
-    spec.diameter = 40;
-    spec.beamwidth = 100;
-    spec.level = -10;
-    const SearchBounds b = resolve_bounds(spec);
+    SearchRequest request;
+    request.diameter = 40;
+    request.beamwidth = 100;
+    request.level = -10;
+    const SearchBounds b = resolve_bounds(request);
     EXPECT_DOUBLE_EQ(b.sub_diameter.min, 2);
     EXPECT_DOUBLE_EQ(b.sub_diameter.max, 10);
     EXPECT_DOUBLE_EQ(b.focal_length.min, 10);
@@ -380,14 +380,14 @@ TEST(SearchBoundsDefaults, FractionsOfTheDiameterAndSixtyToTwoHundredDegrees) {
     EXPECT_DOUBLE_EQ(b.feed_angle_deg.max, 200);
     // A frequency high enough leaves the lower bound alone: 5 wavelengths at 300 GHz are
     // 0.005 m.
-    spec.frequency_ghz = 300.0F;
-    spec.unit_code = 4;
-    EXPECT_DOUBLE_EQ(resolve_bounds(spec).sub_diameter.min, 2);
+    request.frequency_ghz = 300.0F;
+    request.unit_code = 4;
+    EXPECT_DOUBLE_EQ(resolve_bounds(request).sub_diameter.min, 2);
 }
 
 struct RefusalCase {
     std::string name;
-    SearchSpec spec;
+    SearchRequest request;
     std::string flag;
 };
 
@@ -395,90 +395,90 @@ void PrintTo(const RefusalCase &c, std::ostream *os) {
     *os << c.name;
 }
 
-SearchSpec feed_spec() {
-    SearchSpec spec;
-    spec.diameter = 36;
-    spec.beamwidth = 128;
-    spec.level = -10;
-    return spec;
+SearchRequest feed_request() {
+    SearchRequest request;
+    request.diameter = 36;
+    request.beamwidth = 128;
+    request.level = -10;
+    return request;
 }
 
-SearchSpec with(SearchSpec spec, auto change) {
-    change(spec);
-    return spec;
+SearchRequest with(SearchRequest request, auto change) {
+    change(request);
+    return request;
 }
 
 const RefusalCase refusal_cases[] = {
-    {"DiameterZero", with(feed_spec(), [](auto &s) { s.diameter = 0; }), "--diameter"},
-    {"DiameterNegative", with(feed_spec(), [](auto &s) { s.diameter = -3; }), "--diameter"},
-    {"BeamwidthZero", with(feed_spec(), [](auto &s) { s.beamwidth = 0; }), "--beamwidth"},
+    {"DiameterZero", with(feed_request(), [](auto &s) { s.diameter = 0; }), "--diameter"},
+    {"DiameterNegative", with(feed_request(), [](auto &s) { s.diameter = -3; }), "--diameter"},
+    {"BeamwidthZero", with(feed_request(), [](auto &s) { s.beamwidth = 0; }), "--beamwidth"},
     {"SubDiameterMinAboveMax",
-     with(feed_spec(),
+     with(feed_request(),
           [](auto &s) {
               s.sub_diameter = SearchRange{5, 4};
           }),
      "--sub-diameter"},
     {"SubDiameterNegative",
-     with(feed_spec(),
+     with(feed_request(),
           [](auto &s) {
               s.sub_diameter = SearchRange{-1, 4};
           }),
      "--sub-diameter"},
     {"SubDiameterZero",
-     with(feed_spec(),
+     with(feed_request(),
           [](auto &s) {
               s.sub_diameter = SearchRange{0, 4};
           }),
      "--sub-diameter"},
     {"FocalLengthMinAboveMax",
-     with(feed_spec(),
+     with(feed_request(),
           [](auto &s) {
               s.focal_length = SearchRange{20, 10};
           }),
      "--focal-length"},
     {"FocalLengthNegative",
-     with(feed_spec(),
+     with(feed_request(),
           [](auto &s) {
               s.focal_length = SearchRange{-20, -10};
           }),
      "--focal-length"},
     {"FeedAngleMinAboveMax",
-     with(feed_spec(),
+     with(feed_request(),
           [](auto &s) {
               s.feed_angle_deg = SearchRange{150, 90};
           }),
      "--feed-angle"},
     {"FeedAngleNegative",
-     with(feed_spec(),
+     with(feed_request(),
           [](auto &s) {
               s.feed_angle_deg = SearchRange{-60, 90};
           }),
      "--feed-angle"},
     {"FeedAngleFullTurn",
-     with(feed_spec(),
+     with(feed_request(),
           [](auto &s) {
               s.feed_angle_deg = SearchRange{60, 360};
           }),
      "--feed-angle"},
-    {"FrequencyZero", with(feed_spec(), [](auto &s) { s.frequency_ghz = 0.0F; }), "--frequency"},
+    {"FrequencyZero", with(feed_request(), [](auto &s) { s.frequency_ghz = 0.0F; }), "--frequency"},
     {"UnitOutsideTheMenu",
-     with(feed_spec(),
+     with(feed_request(),
           [](auto &s) {
               s.frequency_ghz = 12.0F;
               s.unit_code = 5;
           }),
      "--unit"},
     {"WavelengthCountNegative",
-     with(feed_spec(),
+     with(feed_request(),
           [](auto &s) {
               s.frequency_ghz = 12.0F;
               s.min_sub_wavelengths = -1.0;
           }),
      "--min-sub-wavelengths"},
     {"WavelengthCountWithoutFrequency",
-     with(feed_spec(), [](auto &s) { s.min_sub_wavelengths = 5.0; }), "--min-sub-wavelengths"},
+     with(feed_request(), [](auto &s) { s.min_sub_wavelengths = 5.0; }), "--min-sub-wavelengths"},
     // 5 wavelengths at 1 GHz are 59 in, more than 0.25 D = 9 in.
-    {"RaisedLowerBoundAboveMax", with(feed_spec(), [](auto &s) { s.frequency_ghz = 1.0F; }),
+    {"RaisedLowerBoundAboveMax", with(feed_request(), [](auto &s) { s.frequency_ghz = 1.0F; }),
      "--min-sub-wavelengths"},
 };
 
@@ -487,9 +487,9 @@ class SearchRefusal : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(SearchRefusal, NamesTheFlagOnOneLine) {
     const RefusalCase &c = GetParam();
     try {
-        (void)resolve_bounds(c.spec);
+        (void)resolve_bounds(c.request);
         FAIL() << "accepted";
-    } catch (const SearchSpecError &e) {
+    } catch (const SearchRequestError &e) {
         EXPECT_EQ(e.flag(), c.flag);
         const std::string message = e.what();
         EXPECT_EQ(message.rfind(c.flag + ": \"", 0), 0U) << message;

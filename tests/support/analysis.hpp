@@ -16,7 +16,7 @@ namespace ringfocus::testing {
 
 // A design from its four inputs, solved as a run solves it.
 inline SolvedDesign solved(float F, float D, float Ds, float fd_answer) {
-    return solve_design(DesignSpec{F, D, Ds, fd_answer});
+    return solve_design(DesignInput{F, D, Ds, fd_answer});
 }
 inline Design solved_design(float F, float D, float Ds, float fd_answer) {
     return solved(F, D, Ds, fd_answer).design;

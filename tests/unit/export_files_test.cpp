@@ -20,7 +20,7 @@ struct Exported {
 // Writes one export file of the F = 10, D = 20, Ds = 3, f/D 0.4 design from the given
 // answers (file name first) and returns it.
 Exported write(bool object, Reflector reflector, const std::string &answers) {
-    const SolvedDesign solved = solve_design(DesignSpec{10, 20, 3, 0.4F});
+    const SolvedDesign solved = solve_design(DesignInput{10, 20, 3, 0.4F});
 
     std::istringstream in(answers);
     std::ostringstream out;

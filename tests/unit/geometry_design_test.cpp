@@ -22,7 +22,7 @@ struct Solved {
 };
 
 Solved solve(float F, float D, float Ds, float fd_answer) {
-    const SolvedDesign solved = solve_design(DesignSpec{F, D, Ds, fd_answer});
+    const SolvedDesign solved = solve_design(DesignInput{F, D, Ds, fd_answer});
     return {solved.design, solved.search};
 }
 

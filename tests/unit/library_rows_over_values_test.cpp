@@ -18,7 +18,7 @@ namespace {
 
 struct OverValuesCase {
     const char *name;
-    DesignSpec spec;
+    DesignInput input;
     float beamwidth, level;
     Series series;
 };
@@ -37,7 +37,7 @@ std::vector<std::uint32_t> bits(const std::vector<float> &values) {
 class RowsOverValues : public testing::TestWithParam<OverValuesCase> {
   protected:
     void SetUp() override {
-        solved_ = solve_design(GetParam().spec);
+        solved_ = solve_design(GetParam().input);
         feed_ = evaluate_feed(solved_, GetParam().beamwidth, GetParam().level);
         const Series &s = GetParam().series;
         count_ = row_count(s.start, s.stop, s.step, RowRule::Table).value();

@@ -22,7 +22,7 @@ namespace {
 
 struct LibraryCase {
     const char *name;
-    DesignSpec spec;
+    DesignInput input;
     Series machining;
     DiameterSeries sub_points;  // profile file of the subreflector
     DiameterSeries main_points; // object file of the main reflector
@@ -62,7 +62,7 @@ std::string points(const DiameterSeries &p) {
 // main reflector's object file, one feed with one U-space table and one angle pattern, and a
 // loss sweep.
 std::string answers(const LibraryCase &c) {
-    const DesignSpec &s = c.spec;
+    const DesignInput &s = c.input;
     std::vector<std::string> lines = {"run.lst",
                                       number(s.focal_length),
                                       number(s.diameter),
@@ -136,7 +136,7 @@ class LibraryAgainstDialogue : public ::testing::TestWithParam<LibraryCase> {
         std::ostringstream diagnostics;
         ASSERT_EQ(run(in, console, diagnostics, files_, false), 0) << diagnostics.str();
         listing_ = records_of(files_.files.at("run.lst"));
-        solved_ = solve_design(GetParam().spec);
+        solved_ = solve_design(GetParam().input);
         feed_ = evaluate_feed(solved_, GetParam().beamwidth, GetParam().level);
     }
     [[nodiscard]] static std::int32_t rows(const Series &s, RowRule rule) {
@@ -151,8 +151,8 @@ class LibraryAgainstDialogue : public ::testing::TestWithParam<LibraryCase> {
 
 TEST_P(LibraryAgainstDialogue, DesignQuantities) {
     const Design &g = solved_.design;
-    const DesignSpec &spec = GetParam().spec;
-    EXPECT_TRUE(has(listing_, " Main reflector focal length" + field_F(spec.focal_length, 9, 4)));
+    const DesignInput &input = GetParam().input;
+    EXPECT_TRUE(has(listing_, " Main reflector focal length" + field_F(input.focal_length, 9, 4)));
     EXPECT_TRUE(
         has(listing_, " Feed half subtended angle: " + field_F(solved_.theta0 / degree, 9, 2)));
     const struct {
