@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/layout.hpp"
+#include "records/layout.hpp"
 
 namespace ringfocus {
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "geometry/design.hpp"
+#include "geometry/solve.hpp"
 
 namespace ringfocus::testing {
 
@@ -23,15 +24,9 @@ inline void PrintTo(const CadDesignCase &c, std::ostream *out) {
     *out << c.name;
 }
 
-// A design from its four inputs, through the f/D conversion and the root search.
+// A design from its four inputs, solved as a run solves it.
 inline Design cad_design(const CadDesignCase &c) {
-    float fd = c.fd;
-    float theta0 = 0.0F;
-    convert_fd(fd, theta0);
-    RaySet set{0.0F, c.D, c.Ds, c.F, theta0};
-    RootSearch how = RootSearch::Converged;
-    const float d = solve_axis_offset(set, how);
-    return design_equations(c.F, c.D, c.Ds, fd, d);
+    return solve_design(DesignInput{c.F, c.D, c.Ds, c.fd}).design;
 }
 
 // The design of the example: F 12, D 36, Ds 4, f/D 0.4 (inches).
