@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "analysis/feed.hpp"
+#include "analysis/quantities.hpp"
 #include "analysis/rows.hpp"
 #include "analysis/series.hpp"
 #include "analysis/units.hpp"
@@ -41,6 +42,7 @@
 #include "physics/po.hpp"
 #ifdef RINGFOCUS_HAVE_SEARCH
 #include "search/design_search.hpp"
+#include "search/search_listing.hpp"
 #endif
 #ifdef RINGFOCUS_HAVE_CAD
 #include "cad/occt/write_cad.hpp"
@@ -91,9 +93,7 @@ float positive(double value, const char *name, const char *why) {
 }
 
 std::int32_t unit_code(const std::string &unit) {
-    static constexpr std::array<std::string_view, 4> names{"in", "ft", "mm", "m"};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (unit == names[i]) return static_cast<std::int32_t>(i + 1);
+    if (const auto code = unit_code_of(unit)) return *code;
     refuse("unit must be one of 'in', 'ft', 'mm', 'm', not '" + unit + "'");
 }
 
@@ -141,8 +141,7 @@ void warn(const std::string &text) {
 }
 
 // Names of the non-finite values among (name, value) pairs, as one note.
-void warn_non_finite(const std::vector<std::pair<const char *, float>> &values,
-                     const std::string &what) {
+void warn_non_finite(std::span<const NamedValue> values, const std::string &what) {
     std::string names;
     for (const auto &[name, value] : values)
         if (!std::isfinite(value)) names += (names.empty() ? "" : ", ") + std::string(name);
@@ -166,20 +165,8 @@ struct PyDesign {
     [[nodiscard]] const Design &g() const { return solved->design; }
 
     // The dimension report's quantities under the batch command line's names, in its order.
-    [[nodiscard]] std::vector<std::pair<const char *, float>> quantities() const {
-        return {{"focal_length", solved->input.focal_length},
-                {"diameter", solved->input.diameter},
-                {"sub_diameter", solved->input.sub_diameter},
-                {"feed_half_angle_deg", solved->theta0 / degree},
-                {"axis_offset", g().d},
-                {"effective_fd", g().fd},
-                {"main_vertex_to_feed", g().vf},
-                {"feed_to_subreflector", g().fs},
-                {"main_reflector_depth", g().depth},
-                {"vertex_to_subreflector_top", solved->profile.highest},
-                {"axis_tilt_deg", g().tau / degree},
-                {"ellipse_2c", g().c2},
-                {"eccentricity", g().e}};
+    [[nodiscard]] std::array<NamedValue, 13> quantities() const {
+        return design_quantities(*solved);
     }
 };
 
@@ -187,13 +174,7 @@ struct PyFeed {
     std::shared_ptr<const SolvedDesign> solved;
     FeedEvaluation feed;
 
-    [[nodiscard]] std::vector<std::pair<const char *, float>> quantities() const {
-        return {{"beamwidth_deg", feed.beamwidth},
-                {"level_db", feed.level},
-                {"exponent_q", feed.q},
-                {"spillover_db", feed.spillover},
-                {"taper_db", feed.taper}};
-    }
+    [[nodiscard]] std::array<NamedValue, 5> quantities() const { return feed_quantities(feed); }
 };
 
 PyDesign make_design(double focal_length, double diameter, double sub_diameter,
@@ -233,9 +214,10 @@ PyFeed make_feed(const PyDesign &design, double beamwidth, double level) {
     return feed;
 }
 
-py::dict quantities_dict(const std::vector<std::pair<const char *, float>> &values) {
+py::dict quantities_dict(std::span<const NamedValue> values) {
     py::dict out;
-    for (const auto &[name, value] : values) out[name] = static_cast<double>(value);
+    for (const auto &[name, value] : values)
+        out[py::str(std::string(name))] = static_cast<double>(value);
     return out;
 }
 
@@ -355,9 +337,9 @@ py::dict sweep(const PyDesign &design, const FloatArray &beamwidth_values,
 
 // --- Files --------------------------------------------------------------------------------
 
-DiameterSeries points_of(double start, double stop, std::int64_t points) {
-    if (points > max_points)
-        refuse("points must be at most " + std::to_string(max_points) + ", not " +
+DiameterSeries points_of(double start, double stop, std::int64_t points, std::int32_t most) {
+    if (points > most)
+        refuse("points must be at most " + std::to_string(most) + ", not " +
                std::to_string(points));
     DiameterSeries series;
     series.start = single(start, "start");
@@ -391,7 +373,8 @@ template <class Produce> void write_records(const py::object &path, Produce prod
 void write_profile(const PyDesign &design, const py::object &path, const std::string &which,
                    double start, double stop, std::int64_t points) {
     const Reflector r = reflector(which);
-    const DiameterSeries series = points_of(start, stop, points);
+    // A profile file writes its count in four digits.
+    const DiameterSeries series = points_of(start, stop, points, max_profile_points);
     write_records(path, [&](const RecordSink &sink) {
         profile_file_records(r, *design.solved, series, sink);
     });
@@ -401,7 +384,7 @@ void write_object(const PyDesign &design, const py::object &path, const std::str
                   double start, double stop, std::int64_t points, const std::string &unit) {
     const Reflector r = reflector(which);
     const std::int32_t code = unit_code(unit);
-    const DiameterSeries series = points_of(start, stop, points);
+    const DiameterSeries series = points_of(start, stop, points, max_points);
     write_records(path, [&](const RecordSink &sink) {
         object_file_records(r, *design.solved, series, code, sink);
     });
@@ -433,19 +416,6 @@ std::string argument_of(const std::string &flag) {
     for (char &c : name)
         if (c == '-') c = '_';
     return name;
-}
-
-// "123 rejected (100 feed not between ..., 23 ...)", as the program says it.
-std::string rejection_text(const RejectionCounts &rejected) {
-    std::string text = std::to_string(rejected.total()) + " rejected";
-    std::string reasons;
-    for (std::size_t v = 1; v < candidate_verdicts; ++v) {
-        if (rejected.by_verdict[v] == 0) continue;
-        if (!reasons.empty()) reasons += ", ";
-        reasons += std::to_string(rejected.by_verdict[v]) + " " +
-                   std::string(verdict_text(static_cast<CandidateVerdict>(v)));
-    }
-    return reasons.empty() ? text : text + " (" + reasons + ")";
 }
 
 py::dict candidate_table(const std::vector<Candidate> &rows) {
@@ -499,10 +469,7 @@ py::dict search(double diameter, double beamwidth, double level,
     }
     if (!result.best) {
         const py::object error = py::module_::import("ringfocus").attr("SearchError");
-        PyErr_SetString(error.ptr(), ("search: no buildable design within the bounds: " +
-                                      std::to_string(result.evaluations) +
-                                      " candidates evaluated, " + rejection_text(result.rejected))
-                                         .c_str());
+        PyErr_SetString(error.ptr(), no_design_message(result).c_str());
         throw py::error_already_set();
     }
     const Candidate &best = *result.best;
@@ -651,10 +618,7 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
     const auto [start, stop, step] = angle.value_or(std::tuple{-180.0, 180.0, 0.1});
     const Series series{single(start, "angle"), single(stop, "angle"), single(step, "angle")};
     const std::int32_t count = rows_of(series, RowRule::Table);
-    settings.angle_start = series.start;
-    settings.angle_step = count > 0 ? static_cast<double>(series.step) : 0.0;
-    settings.angle_stop = static_cast<double>(series.start) +
-                          static_cast<double>(count - 1) * static_cast<double>(series.step);
+    physics::set_pattern_angles(settings, series, count);
     if (feed_pattern) {
         const std::string path =
             py::module_::import("os").attr("fsdecode")(*feed_pattern).cast<std::string>();
@@ -714,11 +678,10 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
     return out;
 }
 
-std::string repr_of(const char *type, const std::vector<std::pair<const char *, float>> &values,
-                    std::size_t shown_count) {
+std::string repr_of(const char *type, std::span<const NamedValue> values, std::size_t shown_count) {
     std::string out = std::string(type) + "(";
     for (std::size_t i = 0; i < shown_count && i < values.size(); ++i)
-        out += (i ? ", " : "") + std::string(values[i].first) + "=" + shown(values[i].second);
+        out += (i ? ", " : "") + std::string(values[i].name) + "=" + shown(values[i].value);
     return out + ")";
 }
 
@@ -925,7 +888,7 @@ float32 arrays of the broadcast shape: ``beamwidth_deg``, ``level_db``,
              py::kw_only(), py::arg("start"), py::arg("stop"), py::arg("points"),
              R"(Writes the profile file of the subreflector (which='sub') or the main
 reflector ('main') for `points` diameters from start to stop, as the program does
-(CR LF line ends). points: at most 100000.)")
+(CR LF line ends). points: at most 9999.)")
         .def("write_object", &write_object, py::arg("path"), py::arg("which") = "sub",
              py::kw_only(), py::arg("start"), py::arg("stop"), py::arg("points"),
              py::arg("unit") = "in",

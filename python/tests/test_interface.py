@@ -153,6 +153,10 @@ REFUSALS = [
      "which"),
     ("profile_points", lambda d, f: d.write_profile("x.prf", start=0, stop=4, points=100001),
      "points"),
+    # A profile file writes its point count in four digits.
+    ("profile_points_beyond_four_digits",
+     lambda d, f: d.write_profile("x.prf", start=0, stop=4, points=10000),
+     "points must be at most 9999"),
 ]
 
 

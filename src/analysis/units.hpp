@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace ringfocus {
@@ -12,12 +13,23 @@ namespace ringfocus {
 inline constexpr std::array<std::string_view, 4> unit_labels{" in", " ft", " mm", " m "};
 inline constexpr std::array<float, 4> unit_factors{0.0254F, 0.3048F, 0.001F, 1.0F};
 
+// The units' names as the batch command line and the Python module take them, in the
+// order of their codes.
+inline constexpr std::array<std::string_view, 4> unit_names{"in", "ft", "mm", "m"};
+
 // Speed of light in metres per nanosecond: with a frequency in GHz it gives the
 // wavelength in metres.
 inline constexpr float speed_of_light = 0.2997925F;
 
 [[nodiscard]] constexpr bool valid_unit(std::int32_t code) {
     return code >= 1 && code <= 4;
+}
+
+// The code of a unit's name; none for any other text.
+[[nodiscard]] constexpr std::optional<std::int32_t> unit_code_of(std::string_view name) {
+    for (std::size_t i = 0; i < unit_names.size(); ++i)
+        if (name == unit_names[i]) return static_cast<std::int32_t>(i + 1);
+    return std::nullopt;
 }
 
 // Code must be valid (the menu asks until it is).

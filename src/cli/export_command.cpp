@@ -59,8 +59,10 @@ std::vector<FileRequest> file_requests(const ExportCommand &o) {
         if (!own_points && o.points.empty())
             throw UsageError(
                 usage_message(flag, file.name, "needs " + points_flag + " or --points"));
-        const PointsOption points = own_points ? parse_points(points_flag, file.points)
-                                               : parse_points("--points", o.points);
+        // A profile file writes its count in four digits.
+        const std::int32_t most = kind.object ? max_points : max_profile_points;
+        const PointsOption points = own_points ? parse_points(points_flag, file.points, most)
+                                               : parse_points("--points", o.points, most);
         DiameterSeries series{points.start, points.stop, 0.0F, points.count};
         set_point_step(series);
         out.push_back(FileRequest{&kind, file.name, series});

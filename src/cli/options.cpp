@@ -1,8 +1,8 @@
 #include "cli/options.hpp"
 
-#include <array>
 #include <vector>
 
+#include "analysis/units.hpp"
 #include "dialogue/reader.hpp"
 #include "export/export.hpp"
 
@@ -121,7 +121,7 @@ SeriesOption parse_series(std::string_view flag, std::string_view text, RowRule 
     return out;
 }
 
-PointsOption parse_points(std::string_view flag, std::string_view text) {
+PointsOption parse_points(std::string_view flag, std::string_view text, std::int32_t most) {
     constexpr std::string_view form = "START:STOP:COUNT";
     const auto parts = split_parts(flag, text, 3, form);
     PointsOption out;
@@ -132,9 +132,9 @@ PointsOption parse_points(std::string_view flag, std::string_view text) {
     if (!count)
         throw UsageError(usage_message(
             flag, text, "is not " + std::string(form) + " (a whole number of points)"));
-    if (*count > max_points)
+    if (*count > most)
         throw UsageError(
-            usage_message(flag, text, "has more than " + std::to_string(max_points) + " points"));
+            usage_message(flag, text, "has more than " + std::to_string(most) + " points"));
     out.count = *count;
     return out;
 }
@@ -148,9 +148,7 @@ Bounds parse_bounds(std::string_view flag, std::string_view text) {
 }
 
 std::int32_t parse_unit(std::string_view flag, std::string_view text) {
-    constexpr std::array<std::string_view, 4> names{"in", "ft", "mm", "m"};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (text == names[i]) return static_cast<std::int32_t>(i + 1);
+    if (const auto code = unit_code_of(text)) return *code;
     throw UsageError(usage_message(flag, text, "is not a length unit (in, ft, mm or m)"));
 }
 

@@ -66,13 +66,15 @@ struct SeriesOption {
 };
 [[nodiscard]] SeriesOption parse_series(std::string_view flag, std::string_view text, RowRule rule);
 
-// START:STOP:COUNT: diameters of the export files (count at most max_rows).
+// START:STOP:COUNT: diameters of an export file, at most `most` points (max_profile_points
+// for a profile file, max_points for an object file).
 struct PointsOption {
     float start = 0;
     float stop = 0;
     std::int32_t count = 0;
 };
-[[nodiscard]] PointsOption parse_points(std::string_view flag, std::string_view text);
+[[nodiscard]] PointsOption parse_points(std::string_view flag, std::string_view text,
+                                        std::int32_t most);
 
 // MIN:MAX, MIN <= MAX.
 struct Bounds {

@@ -193,29 +193,6 @@ std::vector<std::string> NullNotes::texts() const {
     return out;
 }
 
-std::array<NamedValue, 13> design_quantities(const SolvedDesign &solved) {
-    const DesignInput &input = solved.input;
-    const Design &g = solved.design;
-    // The angles as the banner and the dimension report form them.
-    const float half_angle_deg = solved.theta0 / degree;
-    const float tilt_deg = g.tau / degree;
-    return {{
-        {"focal_length", input.focal_length},
-        {"diameter", input.diameter},
-        {"sub_diameter", input.sub_diameter},
-        {"feed_half_angle_deg", half_angle_deg},
-        {"axis_offset", g.d},
-        {"effective_fd", g.fd},
-        {"main_vertex_to_feed", g.vf},
-        {"feed_to_subreflector", g.fs},
-        {"main_reflector_depth", g.depth},
-        {"vertex_to_subreflector_top", solved.profile.highest},
-        {"axis_tilt_deg", tilt_deg},
-        {"ellipse_2c", g.c2},
-        {"eccentricity", g.e},
-    }};
-}
-
 nlohmann::json design_fields(const SolvedDesign &solved, NullNotes &notes) {
     nlohmann::json out = nlohmann::json::object();
     for (const auto &[name, value] : design_quantities(solved))

@@ -24,6 +24,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "analysis/quantities.hpp"
 #include "dialogue/streams.hpp"
 #include "geometry/solve.hpp"
 #include "records/layout.hpp"
@@ -67,18 +68,9 @@ class NullNotes {
     std::map<std::string, std::int64_t> row_counts_;
 };
 
-// The design quantities of a solved design, as the banner and the dimension report print
-// them: focal_length, diameter, sub_diameter, feed_half_angle_deg, axis_offset,
-// effective_fd, main_vertex_to_feed, feed_to_subreflector, main_reflector_depth,
-// vertex_to_subreflector_top, axis_tilt_deg, ellipse_2c, eccentricity. Non-finite values
-// are null and noted in `notes`.
+// The quantities of a solved design (design_quantities) as fields. Non-finite values are
+// null and noted in `notes`.
 nlohmann::json design_fields(const SolvedDesign &solved, NullNotes &notes);
-// The same quantities by name, in that order.
-struct NamedValue {
-    std::string_view name;
-    float value;
-};
-std::array<NamedValue, 13> design_quantities(const SolvedDesign &solved);
 // The same with "warnings": the design's warnings, then the notes of its null values.
 nlohmann::json design_json(const SolvedDesign &solved);
 

@@ -45,11 +45,8 @@ FeedRequest feed_request(const FeedOptions &options) {
 
 nlohmann::json feed_fields(const FeedEvaluation &feed, NullNotes &notes) {
     nlohmann::json out = nlohmann::json::object();
-    out["beamwidth_deg"] = notes.number("beamwidth_deg", feed.beamwidth);
-    out["level_db"] = notes.number("level_db", feed.level);
-    out["exponent_q"] = notes.number("exponent_q", feed.q);
-    out["spillover_db"] = notes.number("spillover_db", feed.spillover);
-    out["taper_db"] = notes.number("taper_db", feed.taper);
+    for (const auto &[name, value] : feed_quantities(feed))
+        out[std::string(name)] = notes.number(name, value);
     return out;
 }
 

@@ -37,7 +37,7 @@ struct FeedRequest {
 };
 [[nodiscard]] FeedRequest feed_request(const FeedOptions &options);
 
-// beamwidth_deg, level_db, exponent_q, spillover_db, taper_db.
+// The feed quantities (feed_quantities) as fields, non-finite ones null and noted.
 [[nodiscard]] nlohmann::json feed_fields(const FeedEvaluation &feed, NullNotes &notes);
 
 } // namespace ringfocus::cli

@@ -59,12 +59,7 @@ void run(const PoCommand &options, const CommandContext &context) {
     physics::PoSettings settings;
     settings.frequency_ghz = frequency;
     settings.unit = unit;
-    settings.angle_start = angles.series.start;
-    settings.angle_step = angles.series.step;
-    settings.angle_stop =
-        static_cast<double>(angles.series.start) +
-        static_cast<double>(angles.count - 1) * static_cast<double>(angles.series.step);
-    if (angles.count <= 0) settings.angle_step = 0.0;
+    physics::set_pattern_angles(settings, angles.series, angles.count);
 
     const SolvedDesign solved = solve_design(design_given);
     const physics::PoResult r = physics::physical_optics(solved, feed, settings);

@@ -84,19 +84,6 @@ SearchRequest search_request(const SearchCommand &o) {
     return request;
 }
 
-// One sentence of the rejections: "123 rejected (100 feed not between ..., 23 ...)".
-std::string rejection_text(const RejectionCounts &rejected) {
-    std::string text = std::to_string(rejected.total()) + " rejected";
-    std::string reasons;
-    for (std::size_t v = 1; v < candidate_verdicts; ++v) {
-        if (rejected.by_verdict[v] == 0) continue;
-        if (!reasons.empty()) reasons += ", ";
-        reasons += std::to_string(rejected.by_verdict[v]) + " " +
-                   std::string(verdict_text(static_cast<CandidateVerdict>(v)));
-    }
-    return reasons.empty() ? text : text + " (" + reasons + ")";
-}
-
 nlohmann::json candidate_json(const Candidate &c, NullNotes &notes) {
     nlohmann::json row = nlohmann::json::object();
     row["sub_diameter"] = notes.number("sub_diameter", c.sub_diameter);
@@ -115,9 +102,7 @@ void run(const SearchCommand &options, const CommandContext &context) {
     const SearchRequest request = search_request(options);
     const SearchResult result = search_design(request);
     if (!result.best) {
-        throw RunAbort(
-            "search: no buildable design within the bounds: " + std::to_string(result.evaluations) +
-            " candidates evaluated, " + rejection_text(result.rejected));
+        throw RunAbort(no_design_message(result));
     }
     const Candidate &best = *result.best;
     const SolvedDesign solved = solve_design(candidate_design(request.diameter, best));
@@ -132,10 +117,7 @@ void run(const SearchCommand &options, const CommandContext &context) {
     output.records(feed_loss_records(feed));
     output.records(Records{search_listing_records(result), false});
     // The text format adds the rejections by reason.
-    output.text_records(
-        Records{{"", " " + std::to_string(result.evaluations) + " candidates evaluated, " +
-                         rejection_text(result.rejected)},
-                false});
+    output.text_records(Records{{"", " " + search_counts_text(result)}, false});
 
     if (output.format() == Format::Json) {
         nlohmann::json best_json = design_json(solved);

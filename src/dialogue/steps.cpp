@@ -14,8 +14,8 @@ struct PointLimit {
     std::int32_t most;
     std::string_view note;
 };
-// A profile file writes its point count as I4.
-constexpr PointLimit profile_file_points{9999, "' Too many points (more than 9999).'"};
+constexpr PointLimit profile_file_points{max_profile_points,
+                                         "' Too many points (more than 9999).'"};
 constexpr PointLimit object_file_points{max_points, "' Too many points (more than 100000).'"};
 
 // start, stop and the point count, until the count is within the limit; then the step

@@ -15,6 +15,8 @@ enum class Reflector { Sub, Main };
 
 // More points than this would be a typing mistake that fills the disk.
 inline constexpr std::int32_t max_points = 100000;
+// A profile file writes its point count in four digits: it takes at most this many points.
+inline constexpr std::int32_t max_profile_points = 9999;
 // An object file names its node variables with at most three digits: it holds at most
 // this many nodes.
 inline constexpr std::int32_t max_nodes = 999;

@@ -72,6 +72,8 @@ std::vector<FeedTableRow> parse_feed_table(std::string_view text) {
 }
 
 FeedPattern FeedPattern::cosine_power(double q) {
+    if (!(q >= 0.0 && std::isfinite(q)))
+        throw std::invalid_argument("feed pattern: cosine power not a finite number at least 0");
     FeedPattern pattern;
     pattern.q_ = q;
     return pattern;

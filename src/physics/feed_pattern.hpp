@@ -34,7 +34,8 @@ std::vector<FeedTableRow> parse_feed_table(std::string_view text);
 
 class FeedPattern {
   public:
-    // The balanced cos^q(theta/2) pattern.
+    // The balanced cos^q(theta/2) pattern. Throws std::invalid_argument for a q that is not
+    // a finite number at least 0.
     static FeedPattern cosine_power(double q);
     // A measured pattern: at least two rows, the first at 0 degrees, angles strictly
     // ascending up to at most 180, every value finite. Throws std::invalid_argument otherwise.

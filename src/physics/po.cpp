@@ -5,8 +5,10 @@
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 #include "analysis/rows.hpp"
+#include "analysis/series.hpp"
 #include "analysis/units.hpp"
 #include "physics/constants.hpp"
 
@@ -78,7 +80,33 @@ Direction direction_of(double angle_deg) {
     return {std::fabs(a) * degree, negative};
 }
 
+// The angles of the settings' series, checked (see PoSettings) before any computation.
+std::vector<double> pattern_angles(const PoSettings &settings) {
+    if (!std::isfinite(settings.angle_start) || !std::isfinite(settings.angle_stop) ||
+        !std::isfinite(settings.angle_step))
+        throw std::invalid_argument("pattern angle not a finite number");
+    for (const double phi : settings.planes_deg)
+        if (!std::isfinite(phi)) throw std::invalid_argument("pattern plane not a finite number");
+    std::vector<double> angles;
+    if (!(settings.angle_step > 0.0 && settings.angle_stop >= settings.angle_start)) return angles;
+    const double count =
+        std::floor((settings.angle_stop - settings.angle_start) / settings.angle_step + 1e-9);
+    if (!(count < static_cast<double>(max_rows)))
+        throw std::invalid_argument("pattern series of more than " + std::to_string(max_rows) +
+                                    " angles");
+    for (std::size_t i = 0; i <= static_cast<std::size_t>(count); ++i)
+        angles.push_back(settings.angle_start + static_cast<double>(i) * settings.angle_step);
+    return angles;
+}
+
 } // namespace
+
+void set_pattern_angles(PoSettings &settings, const Series &series, std::int32_t count) {
+    settings.angle_start = series.start;
+    settings.angle_step = count > 0 ? static_cast<double>(series.step) : 0.0;
+    settings.angle_stop = static_cast<double>(series.start) +
+                          static_cast<double>(count - 1) * static_cast<double>(series.step);
+}
 
 double wavelength_in_unit(double frequency_ghz, std::int32_t unit) {
     if (!valid_unit(unit)) throw std::invalid_argument("unit code outside 1 to 4");
@@ -93,6 +121,8 @@ PoSolution solve_currents(const ReflectorSystem &system, double wavelength, doub
     s.k = 2.0 * pi / wavelength;
     s.feed = system.feed;
     s.feed_power = feed_power(system.feed);
+    if (!(s.feed_power > 0.0 && std::isfinite(s.feed_power)))
+        throw std::invalid_argument("the feed radiates no finite power");
     const double panel = wavelength / (panels_per_wavelength * sampling);
 
     const auto feed_currents = [&](std::vector<SurfaceNode> nodes, double &intercepted) {
@@ -105,7 +135,12 @@ PoSolution solve_currents(const ReflectorSystem &system, double wavelength, doub
 
     std::vector<SurfaceNode> main_nodes = sample_curve(system.main, panel);
     if (system.sub) {
-        s.sub = feed_currents(sample_curve(*system.sub, panel), s.first_intercepted);
+        std::vector<SurfaceNode> sub_nodes = sample_curve(*system.sub, panel);
+        if (static_cast<double>(sub_nodes.size()) * static_cast<double>(main_nodes.size()) >
+            max_near_field_pairs)
+            throw std::invalid_argument("the sampling asks for more than 1e8 node pairs of the "
+                                        "near field: lower the frequency or the sampling");
+        s.sub = feed_currents(std::move(sub_nodes), s.first_intercepted);
         const std::vector<FieldSample> fields =
             near_field(*s.sub, s.k, main_nodes, sampling, threads);
         s.main_intercepted = intercepted_power(main_nodes, fields);
@@ -136,6 +171,7 @@ PoResult analyse_system(const ReflectorSystem &system, double wavelength,
         throw std::invalid_argument("wavelength not a positive number");
     if (!(settings.sampling > 0.0 && std::isfinite(settings.sampling)))
         throw std::invalid_argument("sampling factor not a positive number");
+    const std::vector<double> angles = pattern_angles(settings);
     const PoSolution s = solve_currents(system, wavelength, settings.sampling, settings.threads);
     PoResult result;
     result.wavelength = wavelength;
@@ -182,13 +218,6 @@ PoResult analyse_system(const ReflectorSystem &system, double wavelength,
         e.aperture_db - e.spillover_sub_db - e.spillover_main_db - e.taper_db - e.cross_polar_db;
 
     // Patterns: the far field depends on |angle| only, the planes on phi analytically.
-    std::vector<double> angles;
-    if (settings.angle_step > 0.0 && settings.angle_stop >= settings.angle_start) {
-        const double count =
-            std::floor((settings.angle_stop - settings.angle_start) / settings.angle_step + 1e-9);
-        for (std::size_t i = 0; i <= static_cast<std::size_t>(count); ++i)
-            angles.push_back(settings.angle_start + static_cast<double>(i) * settings.angle_step);
-    }
     std::map<double, std::size_t> distinct;
     for (const double a : angles) distinct.emplace(direction_of(a).theta, 0);
     std::vector<double> distinct_thetas;
@@ -223,6 +252,11 @@ PoResult analyse_system(const ReflectorSystem &system, double wavelength,
 }
 
 ReflectorSystem ring_focus_system(const Design &g, FeedPattern pattern) {
+    for (const float quantity : {g.F, g.D, g.Ds, g.d, g.vf, g.a2})
+        if (!std::isfinite(quantity))
+            throw std::domain_error("the design has a quantity that is not a finite number");
+    if (!(g.F > 0.0F && g.Ds > 0.0F && g.D > g.Ds))
+        throw std::domain_error("the design needs F and Ds positive and D larger than Ds");
     const double F = g.F;
     const double D = g.D;
     const double Ds = g.Ds;

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "analysis/feed.hpp"
+#include "analysis/series.hpp"
 #include "geometry/design.hpp"
 #include "geometry/solve.hpp"
 #include "physics/fields.hpp"
@@ -45,8 +46,10 @@
 namespace ringfocus::physics {
 
 // Settings of an analysis. The analysis throws std::invalid_argument for a frequency or a
-// sampling factor that is not a positive finite number, or a unit code outside 1 to 4; a
-// series with a step that is not positive, or a stop below its start, gives no rows.
+// sampling factor that is not a positive finite number, a unit code outside 1 to 4, an
+// angle of the series or a plane that is not finite, a series of more than max_rows angles,
+// or a sampling too fine for the limits below; a series with a step that is not positive,
+// or a stop below its start, gives no rows.
 struct PoSettings {
     double frequency_ghz = 0;
     std::int32_t unit = 4;                                         // 1 in, 2 ft, 3 mm, 4 m
@@ -107,9 +110,18 @@ struct PoSolution {
 // Number of panels per wavelength along a curve at sampling 1.
 inline constexpr double panels_per_wavelength = 2.0;
 
+// Most source-observer node pairs of the subreflector's near field on the main reflector
+// (besides max_panels_per_curve for each curve). The design of F 10, D 30, Ds 3 has 8.7e6
+// pairs with its subreflector 100 wavelengths across, a couple of minutes on one core; the
+// near field's work grows with the pairs times the subreflector's size in wavelengths, so
+// this limit, about 300 wavelengths, keeps the longest analysis within an hour or so.
+inline constexpr double max_near_field_pairs = 1e8;
+
 // Samples the curves, puts PO currents on the first reflector from the feed's field and,
 // with a subreflector, on the main reflector from the subreflector's near field; records
-// the feed's power and the powers arriving on both reflectors.
+// the feed's power and the powers arriving on both reflectors. Throws std::invalid_argument
+// when the sampling exceeds max_panels_per_curve or max_near_field_pairs, or when the feed
+// radiates no power (or an infinite one).
 PoSolution solve_currents(const ReflectorSystem &system, double wavelength, double sampling,
                           unsigned threads);
 
@@ -120,6 +132,11 @@ FarField total_far_field(const PoSolution &solution, double theta);
 // wavelength that is not a positive finite number throws std::invalid_argument).
 PoResult analyse_system(const ReflectorSystem &system, double wavelength,
                         const PoSettings &settings);
+
+// Sets the pattern angles to the `count` rows of a START:STOP:STEP series, as row_count
+// counted them: from its start by its step (no rows for a count of 0). Every face forms its
+// angles here, so that the command line and the Python module analyse the same angles.
+void set_pattern_angles(PoSettings &settings, const Series &series, std::int32_t count);
 
 // Wavelength in the length unit of the code (1 in, 2 ft, 3 mm, 4 m); throws
 // std::invalid_argument for a code outside 1 to 4 or a frequency that is not positive.
@@ -132,7 +149,8 @@ double wavelength_in_unit(double frequency_ghz, std::int32_t unit);
 // same half-plane, through |P - feed| - |P - focus| = 2a (the design's signed 2a), from the
 // axis out to rho = Ds/2. The feed radiates toward +z. Throws std::domain_error when that
 // conic does not reach the rim on one branch (a design whose axis-offset search failed
-// can give such a conic).
+// can give such a conic), and for a design that is no antenna: a quantity used here not
+// finite, F or Ds not positive, or D not larger than Ds.
 ReflectorSystem ring_focus_system(const Design &design, FeedPattern pattern);
 
 // A paraboloid of focal length F and diameter D fed from its focus (feed toward -z).
@@ -147,7 +165,8 @@ struct FeedChoice {
 
 // PO of a solved design with the GO values of the same design and feed beside it (the
 // feed evaluation's spillover and taper, the angle pattern's directivity). Throws as
-// wavelength_in_unit, analyse_system and ring_focus_system do.
+// wavelength_in_unit, analyse_system and ring_focus_system do, and std::invalid_argument
+// when the feed's beamwidth and level give no cosine power (FeedPattern::cosine_power).
 PoResult physical_optics(const SolvedDesign &solved, const FeedChoice &feed,
                          const PoSettings &settings);
 

@@ -6,7 +6,9 @@
 // over the azimuth.
 //
 // Contract: the curve is smooth, rho(t) >= 0, and (drho, dz) never vanishes. Outside it the
-// sampling returns nodes with non-finite members or none at all.
+// sampling returns nodes with non-finite members or none at all. A panel length that is not
+// a positive finite number, or one that would cut the curve into more than
+// max_panels_per_curve panels, throws std::invalid_argument before any node is made.
 #pragma once
 
 #include <array>
@@ -59,11 +61,18 @@ template <class Visit> void gauss_panel(double lower, double upper, Visit &&visi
     }
 }
 
+// Most panels one curve may be cut into: 2^16 panels, half a million nodes, about 100 MB
+// with their currents and fields. A subreflector of 300 wavelengths at the default sampling
+// needs a few thousand; more is a frequency or sampling typed wrongly, and would exhaust
+// the memory before the time.
+inline constexpr std::size_t max_panels_per_curve = std::size_t{1} << 16;
+
 // Arc length of the curve.
 double curve_length(const GeneratingCurve &curve);
 
 // The curve cut into ceil(length / panel_length) panels of equal arc length (at least one),
-// eight Gauss-Legendre nodes on each, panel after panel.
+// eight Gauss-Legendre nodes on each, panel after panel. Throws std::invalid_argument as
+// stated above.
 std::vector<SurfaceNode> sample_curve(const GeneratingCurve &curve, double panel_length);
 
 } // namespace ringfocus::physics

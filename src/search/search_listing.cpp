@@ -41,4 +41,22 @@ std::vector<std::string> search_listing_records(const SearchResult &result) {
     return lines;
 }
 
+std::string search_counts_text(const SearchResult &result) {
+    const RejectionCounts &rejected = result.rejected;
+    std::string text = std::to_string(result.evaluations) + " candidates evaluated, " +
+                       std::to_string(rejected.total()) + " rejected";
+    std::string reasons;
+    for (std::size_t v = 1; v < candidate_verdicts; ++v) {
+        if (rejected.by_verdict[v] == 0) continue;
+        if (!reasons.empty()) reasons += ", ";
+        reasons += std::to_string(rejected.by_verdict[v]) + " " +
+                   std::string(verdict_text(static_cast<CandidateVerdict>(v)));
+    }
+    return reasons.empty() ? text : text + " (" + reasons + ")";
+}
+
+std::string no_design_message(const SearchResult &result) {
+    return "search: no buildable design within the bounds: " + search_counts_text(result);
+}
+
 } // namespace ringfocus

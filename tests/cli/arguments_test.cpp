@@ -131,6 +131,10 @@ const BadArguments bad_arguments[] = {
     {"export_too_many_points",
      with_design("export", {"--sub-profile", "sub.prf", "--points", "0:6:100001"}), "--points",
      "0:6:100001"},
+    // A profile file writes its point count in four digits, as the dialogue refuses more.
+    {"profile_file_too_many_points",
+     with_design("export", {"--main-profile", "main.prf", "--main-profile-points", "6:36:10000"}),
+     "--main-profile-points", "6:36:10000"},
     {"object_file_without_unit",
      with_design("export", {"--main-object", "main.obj", "--points", "6:36:4"}), "--unit", ""},
 };

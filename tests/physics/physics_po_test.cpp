@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -125,11 +126,12 @@ TEST(PhysicsMeasuredFeed, BalancedTableActsAsTheModel) {
                         0.005);
 }
 
+// Settings that cannot be analysed, each spoiling one member of a good set; all are refused
+// before any current is computed (the frequency of the last two cases would otherwise ask
+// for millions of panels).
 struct BadSettings {
     const char *name;
-    double frequency_ghz;
-    std::int32_t unit;
-    double sampling;
+    void (*spoil)(PoSettings &);
 };
 void PrintTo(const BadSettings &b, std::ostream *os) {
     *os << b.name;
@@ -139,23 +141,47 @@ class PhysicsSettingsRefused : public ::testing::TestWithParam<BadSettings> {};
 
 TEST_P(PhysicsSettingsRefused, BeforeAnyComputation) {
     PoSettings s = settings_for(3.0);
-    s.frequency_ghz = GetParam().frequency_ghz;
-    s.unit = GetParam().unit;
-    s.sampling = GetParam().sampling;
+    GetParam().spoil(s);
     EXPECT_THROW(physical_optics(independent_design(), independent_feed(), s),
                  std::invalid_argument);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, PhysicsSettingsRefused,
-                         ::testing::Values(BadSettings{"ZeroFrequency", 0.0, 4, 1.0},
-                                           BadSettings{"NegativeFrequency", -1.0, 4, 1.0},
-                                           BadSettings{"NaNFrequency", std::nan(""), 4, 1.0},
-                                           BadSettings{"UnitZero", 1.0, 0, 1.0},
-                                           BadSettings{"UnitFive", 1.0, 5, 1.0},
-                                           BadSettings{"ZeroSampling", 1.0, 4, 0.0}),
-                         [](const ::testing::TestParamInfo<BadSettings> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PhysicsSettingsRefused,
+    ::testing::Values(
+        BadSettings{"ZeroFrequency", [](PoSettings &s) { s.frequency_ghz = 0.0; }},
+        BadSettings{"NegativeFrequency", [](PoSettings &s) { s.frequency_ghz = -1.0; }},
+        BadSettings{"NaNFrequency", [](PoSettings &s) { s.frequency_ghz = std::nan(""); }},
+        BadSettings{"UnitZero", [](PoSettings &s) { s.unit = 0; }},
+        BadSettings{"UnitFive", [](PoSettings &s) { s.unit = 5; }},
+        BadSettings{"ZeroSampling", [](PoSettings &s) { s.sampling = 0.0; }},
+        BadSettings{"NaNAngleStart", [](PoSettings &s) { s.angle_start = std::nan(""); }},
+        BadSettings{"InfiniteAngleStep",
+                    [](PoSettings &s) { s.angle_step = std::numeric_limits<double>::infinity(); }},
+        BadSettings{"NaNPlane", [](PoSettings &s) { s.planes_deg[1] = std::nan(""); }},
+        BadSettings{"MoreAnglesThanRows",
+                    [](PoSettings &s) {
+                        s.angle_start = -180.0;
+                        s.angle_stop = 180.0;
+                        s.angle_step = 1e-6;
+                    }},
+        BadSettings{"PanelsBeyondTheLimit", [](PoSettings &s) { s.frequency_ghz = 1e5; }},
+        BadSettings{"NearFieldPairsBeyondTheLimit",
+                    [](PoSettings &s) { s.frequency_ghz *= 200.0; }}),
+    [](const ::testing::TestParamInfo<BadSettings> &info) { return std::string(info.param.name); });
+
+TEST(PhysicsFeedRefused, CosinePowerThatIsNegativeOrNotFinite) {
+    EXPECT_THROW(FeedPattern::cosine_power(-1.0), std::invalid_argument);
+    EXPECT_THROW(FeedPattern::cosine_power(std::numeric_limits<double>::infinity()),
+                 std::invalid_argument);
+    EXPECT_THROW(FeedPattern::cosine_power(std::nan("")), std::invalid_argument);
+}
+
+TEST(PhysicsDesignRefused, SubreflectorNotSmallerThanTheMainReflector) {
+    // F 10, D 3, Ds 30: the design equations give numbers, but no antenna.
+    const SolvedDesign solved = solve_design(DesignInput{10.0F, 3.0F, 30.0F, 0.5F});
+    EXPECT_THROW(physical_optics(solved, independent_feed(), settings_for(3.0)), std::domain_error);
+}
 
 TEST(PhysicsDesignRefused, ConicThatMissesTheRim) {
     // F 5, D 40, Ds 4, f/D 0.3: the axis-offset search finds no bracket and the conic of the
