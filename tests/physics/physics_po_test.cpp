@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "analysis/feed.hpp"
 #include "analysis/pattern.hpp"
@@ -283,13 +285,15 @@ TEST(PhysicsGeometricOpticsLimit, LargeDesignApproachesTheGoFigures) {
     // and the main beam down to -10 dB within 0.2 dB of the U-space pattern of the GO
     // aperture distribution.
     //
-    // The first sidelobe converges more slowly, and this test states a tolerance of 0.5 dB
-    // for it: in this design the feed's axis maps to the main reflector's rim, so the GO
-    // aperture amplitude falls to zero there like the square root of the distance from the
-    // rim, a profile that diffraction rounds over a Fresnel zone. PO's first sidelobe lies
-    // 0.41 dB above GO's at 60 wavelengths and 0.34 dB at 100 (the difference falls like
-    // (Ds / wavelength)^(-1/2); a double-precision GO recomputation agrees with the U-space
-    // pattern to 0.002 dB, so the difference is PO's, not the table's).
+    // Deliberate deviation: the first sidelobe is held to 0.5 dB here, not 0.2 dB. PO's
+    // first sidelobe lies 0.41 dB above GO's at 60 wavelengths, 0.34 dB at 100 and 0.23 dB
+    // at 200 (0.2 dB near 250), falling like (Ds / wavelength)^(-1/2). It is diffraction
+    // that GO leaves out: mostly (0.34 of the 0.41 dB) the subreflector's edge wave, which
+    // rounds GO's step from the peak amplitude to zero at the aperture's inner edge over a
+    // Fresnel zone, the rest the rounding of GO's square-root fall to zero at the rim. A
+    // Fresnel zone's share of the aperture shrinks only like the square root of the
+    // wavelength. PhysicsEdgeDiffraction below shows that the edge zones, and nothing else,
+    // make the difference.
     PoSettings s = settings_for(60.0);
     const double diameter_waves = 600.0;
     // U = sin(theta) D / wavelength from 0 to 3.5 (main beam and two sidelobes).
@@ -323,6 +327,122 @@ TEST(PhysicsGeometricOpticsLimit, LargeDesignApproachesTheGoFigures) {
         for (PoPatternRow &row : po_rows) row.co_db -= r.gain_dbi;
         EXPECT_NEAR(first_sidelobe(po_rows), first_sidelobe(u_space), 0.5) << plane.phi_deg;
     }
+}
+
+// The PO and GO aperture distributions of the design at 60 wavelengths, compared node by
+// node on the main reflector's generating curve. PO's aperture field is the transverse
+// current J_x = a at phi = 0 per unit of aperture area, a e^{jkz} / |n_z| (the phase
+// e^{jkz} is the far field's on the axis); GO's is the feed evaluation's amplitude column,
+// interpolated linearly between the aperture table's radii.
+class PhysicsEdgeDiffraction : public ::testing::Test {
+  protected:
+    static constexpr double waves = 60.0;
+    static constexpr double wavelength = 3.0 / waves;
+    static constexpr double diameter = 30.0, inner_radius = 1.5;
+
+    void SetUp() override {
+        RINGFOCUS_HEAVY_CASE();
+        design_ = independent_design();
+        go_ = evaluate_feed(design_, 128.02F, 12.0F);
+        solution_ =
+            solve_currents(ring_focus_system(design_.design, FeedPattern::cosine_power(go_.q)),
+                           wavelength, 1.0, 2);
+        // The edge zones: five Fresnel zone widths sqrt(wavelength F) from either edge.
+        edge_zone_ = 5.0 * std::sqrt(wavelength * 10.0);
+    }
+
+    [[nodiscard]] bool in_edge_zone(double rho) const {
+        return rho < inner_radius + edge_zone_ || rho > diameter / 2.0 - edge_zone_;
+    }
+    [[nodiscard]] double go_amplitude(double rho) const {
+        const auto &r = design_.aperture.rho;
+        if (rho <= r.front() || rho >= r.back()) return 0.0;
+        const std::size_t i = static_cast<std::size_t>(
+            std::upper_bound(r.begin(), r.end(), static_cast<float>(rho)) - r.begin() - 1);
+        const double t = (rho - r[i]) / (r[i + 1] - r[i]);
+        return (1.0 - t) * go_.amplitude[i] + t * go_.amplitude[i + 1];
+    }
+    [[nodiscard]] Complex po_aperture_field(std::size_t n) const {
+        const SurfaceNode &node = solution_.main.nodes[n];
+        return solution_.main.a[n] * std::polar(1.0, solution_.k * node.z) / std::fabs(node.n_z);
+    }
+    // The far-field integral of an aperture field over the nodes (aperture element
+    // rho |n_z| ds) at U = sin(theta) D / wavelength, with the C library's J0.
+    template <class Field> [[nodiscard]] Complex aperture_integral(Field field, double u) const {
+        Complex sum = 0.0;
+        for (std::size_t n = 0; n < solution_.main.nodes.size(); ++n) {
+            const SurfaceNode &node = solution_.main.nodes[n];
+            sum += field(n) * std::cyl_bessel_j(0.0, pi * u * 2.0 * node.rho / diameter) *
+                   node.rho * std::fabs(node.n_z) * node.weight;
+        }
+        return sum;
+    }
+    // Highest level of the first sidelobe, U from 1.7 to 2.1 by 0.01, in dB below the axis.
+    template <class Pattern> static double first_sidelobe_of(Pattern pattern) {
+        const double axis = std::abs(pattern(0.0));
+        double best = -1000.0;
+        for (int i = 0; i <= 40; ++i)
+            best = std::max(best, 20.0 * std::log10(std::abs(pattern(1.7 + 0.01 * i)) / axis));
+        return best;
+    }
+
+    SolvedDesign design_;
+    FeedEvaluation go_;
+    PoSolution solution_;
+    double edge_zone_ = 0;
+};
+
+TEST_F(PhysicsEdgeDiffraction, PoDiffersFromGoOnlyWithinTheEdgeZones) {
+    // Between the edge zones PO's aperture field is GO's amplitude times one complex
+    // constant: within 0.5 dB in amplitude (measured 0.37 dB, the ripple of the
+    // subreflector's edge wave) and 0.3 rad in phase.
+    std::vector<double> ratios;
+    Complex bulk_sum = 0.0, go_sum = 0.0;
+    for (std::size_t n = 0; n < solution_.main.nodes.size(); ++n) {
+        const double rho = solution_.main.nodes[n].rho;
+        if (in_edge_zone(rho)) continue;
+        ratios.push_back(std::abs(po_aperture_field(n)) / go_amplitude(rho));
+        bulk_sum += po_aperture_field(n);
+        go_sum += go_amplitude(rho);
+    }
+    ASSERT_GT(ratios.size(), 1000U);
+    std::vector<double> sorted = ratios;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    for (const double r : ratios) ASSERT_NEAR(20.0 * std::log10(r / median), 0.0, 0.5);
+    const double bulk_phase = std::arg(bulk_sum);
+    for (std::size_t n = 0; n < solution_.main.nodes.size(); ++n) {
+        if (in_edge_zone(solution_.main.nodes[n].rho)) continue;
+        ASSERT_NEAR(std::remainder(std::arg(po_aperture_field(n)) - bulk_phase, 2.0 * pi), 0.0,
+                    0.3);
+    }
+
+    // PO's aperture field in the two edge zones and GO's elsewhere gives PO's first sidelobe
+    // within 0.05 dB; GO's everywhere gives the U-space pattern's within 0.01 dB (the node
+    // integral against the program's 201-row integral). So the 0.41 dB between PO and GO is
+    // made within five Fresnel zones of the edges, by diffraction.
+    const Complex po_to_go = go_sum / bulk_sum; // the constant between the two in the bulk
+    const auto go_field = [&](std::size_t n) {
+        return Complex(go_amplitude(solution_.main.nodes[n].rho));
+    };
+    const auto hybrid_field = [&](std::size_t n) {
+        return in_edge_zone(solution_.main.nodes[n].rho) ? po_aperture_field(n) * po_to_go
+                                                         : go_field(n);
+    };
+    const double diameter_waves = diameter / wavelength;
+    const double po = first_sidelobe_of([&](double u) {
+        return total_far_field(solution_, std::asin(u / diameter_waves)).theta_part;
+    });
+    const double hybrid =
+        first_sidelobe_of([&](double u) { return aperture_integral(hybrid_field, u); });
+    const double go = first_sidelobe_of([&](double u) { return aperture_integral(go_field, u); });
+    const PatternRadii radii = pattern_radii(design_.aperture);
+    const double u_space = first_sidelobe_of([&](double u) {
+        return Complex(pattern_integral(radii, go_.amplitude, static_cast<float>(pi * u)));
+    });
+    EXPECT_NEAR(go, u_space, 0.01);
+    EXPECT_NEAR(hybrid, po, 0.05);
+    EXPECT_GT(po - go, 0.3) << "the difference the edge zones explain is there to explain";
 }
 
 // Focus-fed paraboloids with a feed whose power pattern is cos^n(theta) (a balanced table,
