@@ -245,7 +245,13 @@ TEST(CadFiles, SurfacesAloneInMillimetresAreOneFaceEach) {
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"antenna-main.step", "antenna-sub.step"}));
     for (const CadFile &file : report.files) {
         const ExactSurface exact(g, file.part == Part::Subreflector);
-        EXPECT_NE(read_file(file.path).find("SI_UNIT(.MILLI.,.METRE.)"), std::string::npos);
+        const std::string text = read_file(file.path);
+        EXPECT_NE(text.find("SI_UNIT(.MILLI.,.METRE.)"), std::string::npos);
+        // The product is the part, whatever else the process wrote before.
+        const std::string product = file.part == Part::Subreflector
+                                        ? "PRODUCT('ringfocus subreflector'"
+                                        : "PRODUCT('ringfocus main reflector'";
+        EXPECT_NE(text.find(product), std::string::npos) << file.path;
         const TopoDS_Shape shape = read_step_in_millimetres(file.path);
         EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
         int faces = 0;

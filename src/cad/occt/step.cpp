@@ -20,10 +20,12 @@
 #include <Precision.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
+#include <StepBasic_Product.hxx>
 #include <StepData_StepModel.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
+#include <TCollection_HAsciiString.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
@@ -145,7 +147,8 @@ TopoDS_Shape reflector_shape(const GeneratingCurve &curve, const ShellSection &s
     }
 }
 
-void write_step(const std::filesystem::path &file, const TopoDS_Shape &shape, LengthUnit unit) {
+void write_step(const std::filesystem::path &file, const TopoDS_Shape &shape, LengthUnit unit,
+                const std::string &product) {
     try {
         // The translator reports its statistics to OpenCASCADE's default messenger, which
         // prints on standard output: this program's output is its own.
@@ -162,6 +165,15 @@ void write_step(const std::filesystem::path &file, const TopoDS_Shape &shape, Le
         Interface_Static::SetCVal("write.step.schema", "AP214IS");
         if (writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone) {
             throw std::runtime_error("the shape cannot be translated to STEP");
+        }
+        // The translator numbers the products it names: name ours after the part.
+        const Handle(TCollection_HAsciiString) name = new TCollection_HAsciiString(product.c_str());
+        for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
+            const Handle(StepBasic_Product) entity =
+                Handle(StepBasic_Product)::DownCast(model->Value(i));
+            if (entity.IsNull()) continue;
+            entity->SetId(name);
+            entity->SetName(name);
         }
         if (writer.Write(file.c_str()) != IFSelect_RetDone) {
             throw std::runtime_error("cannot write " + file.string());

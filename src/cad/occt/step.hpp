@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "cad/meridian.hpp"
@@ -23,9 +24,11 @@ namespace ringfocus::cad {
 [[nodiscard]] TopoDS_Shape reflector_shape(const GeneratingCurve &curve,
                                            const ShellSection &section);
 
-// STEP (AP214) file of the shape, lengths declared in the unit given. Writes the file named;
-// throws std::runtime_error if it cannot.
-void write_step(const std::filesystem::path &file, const TopoDS_Shape &shape, LengthUnit unit);
+// STEP (AP214) file of the shape, lengths declared in the unit given, its product named
+// `product` (in place of the translator's default, a name numbered by how many shapes the
+// process has translated). Writes the file named; throws std::runtime_error if it cannot.
+void write_step(const std::filesystem::path &file, const TopoDS_Shape &shape, LengthUnit unit,
+                const std::string &product);
 
 // Millimetres in one unit.
 [[nodiscard]] double millimetres_per(LengthUnit unit);

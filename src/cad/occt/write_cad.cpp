@@ -136,7 +136,8 @@ CadReport write_cad(const Design &design, const CadOptions &options) {
         const std::string title = "ringfocus " + part_title(file.part) + ", " + unit_text;
         switch (file.format) {
         case CadFormat::Step:
-            write_step(partial_paths[f], reflector_shape(model.curve, model.section), options.unit);
+            write_step(partial_paths[f], reflector_shape(model.curve, model.section), options.unit,
+                       "ringfocus " + part_title(file.part));
             break;
         case CadFormat::Stl: {
             std::ofstream out = open_partial(partial_paths[f], file);
