@@ -48,3 +48,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/ringfocusConfigVersion.cm
 install(FILES ${PROJECT_BINARY_DIR}/ringfocusConfig.cmake
               ${PROJECT_BINARY_DIR}/ringfocusConfigVersion.cmake
         DESTINATION ${RINGFOCUS_PACKAGE_DIR} COMPONENT development)
+
+# The programs, in the install component "programs":
+#   cmake --install build --component programs --prefix PREFIX
+# puts ringfocus and ringfocus-report into PREFIX/bin.
+install(TARGETS ringfocus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
