@@ -93,42 +93,55 @@ TEST(FreeFormRead, ReadsEveryFormOfReal) {
     }
 }
 
-TEST(FreeFormRead, EndsTheRunOnAnswersOfTheWrongForm) {
-    struct Case {
-        const char *line;
-        bool integer;
-        const char *gist;
-    } cases[] = {
-        {"abc", false, "not a number: \"abc\""},
-        {"1.2.3", false, "not a number: \"1.2.3\""},
-        {"1e", false, "malformed exponent: \"1e\""},
-        {"--5", false, "not a number: \"--5\""},
-        {"1e99", false, "outside the single-precision range: \"1e99\""},
-        {"2.5", true, "not an integer: \"2.5\""},
-        {"99999999999", true, "outside the integer range"},
-        {"0*5", false, "malformed repeat count"},
-        {"*5", false, "malformed repeat count"},
-        {"2*x", false, "not a number: \"x\""},
-        {"1\r2", false, "not a number: \"1\\x0d2\""},
-        {"\x1b]0;x\x07", false, "not a number: \"\\x1b]0;x\\x07\""},
-    };
-    for (const Case &c : cases) {
-        Script s(std::string(c.line) + "\n");
-        float real = 0;
-        std::int32_t integer = 0;
-        try {
-            if (c.integer) {
-                s.reader.read({integer});
-            } else {
-                s.reader.read({real});
-            }
-            ADD_FAILURE() << c.line << " was accepted";
-        } catch (const RunAbort &e) {
-            EXPECT_NE(std::string(e.what()).find(c.gist), std::string::npos)
-                << c.line << ": " << e.what();
+// An answer of the wrong form ends the run with a message quoting it.
+struct MalformedAnswer {
+    const char *name;
+    const char *line;
+    bool integer; // read into an integer, else into a real
+    const char *gist;
+};
+void PrintTo(const MalformedAnswer &c, std::ostream *os) {
+    *os << c.name;
+}
+
+constexpr MalformedAnswer malformed_answers[] = {
+    {"Letters", "abc", false, "not a number: \"abc\""},
+    {"TwoPoints", "1.2.3", false, "not a number: \"1.2.3\""},
+    {"ExponentWithoutDigits", "1e", false, "malformed exponent: \"1e\""},
+    {"TwoSigns", "--5", false, "not a number: \"--5\""},
+    {"BeyondSinglePrecision", "1e99", false, "outside the single-precision range: \"1e99\""},
+    {"FractionForAnInteger", "2.5", true, "not an integer: \"2.5\""},
+    {"BeyondTheIntegerRange", "99999999999", true, "outside the integer range"},
+    {"ZeroRepeatCount", "0*5", false, "malformed repeat count"},
+    {"RepeatWithoutCount", "*5", false, "malformed repeat count"},
+    {"RepeatOfLetters", "2*x", false, "not a number: \"x\""},
+    {"CarriageReturnInside", "1\r2", false, "not a number: \"1\\x0d2\""},
+    {"TerminalControl", "\x1b]0;x\x07", false, "not a number: \"\\x1b]0;x\\x07\""},
+};
+
+class FreeFormReadRefuses : public ::testing::TestWithParam<MalformedAnswer> {};
+
+TEST_P(FreeFormReadRefuses, EndsTheRunQuotingTheAnswer) {
+    const MalformedAnswer &c = GetParam();
+    Script s(std::string(c.line) + "\n");
+    float real = 0;
+    std::int32_t integer = 0;
+    try {
+        if (c.integer) {
+            s.reader.read({integer});
+        } else {
+            s.reader.read({real});
         }
+        ADD_FAILURE() << "accepted";
+    } catch (const RunAbort &e) {
+        EXPECT_NE(std::string(e.what()).find(c.gist), std::string::npos) << e.what();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, FreeFormReadRefuses, ::testing::ValuesIn(malformed_answers),
+                         [](const ::testing::TestParamInfo<MalformedAnswer> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(FreeFormRead, EndOfInputEndsTheRun) {
     for (const char *text : {"", "1 2\n", "1 2", "\n\n"}) {
