@@ -650,6 +650,21 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
     go["spillover_db"] = r.go.spillover_db;
     go["taper_db"] = r.go.taper_db;
     go["directivity_db"] = r.go.directivity_db;
+    {
+        // The GO pattern's rows as arrays, as each plane's rows are.
+        const std::size_t n = r.go.pattern.size();
+        DoubleArray angle_deg(static_cast<py::ssize_t>(n));
+        DoubleArray db(static_cast<py::ssize_t>(n));
+        for (std::size_t i = 0; i < n; ++i) {
+            angle_deg.mutable_data()[i] = r.go.pattern[i].angle_deg;
+            const double value = r.go.pattern[i].db;
+            db.mutable_data()[i] = std::isfinite(value) ? value : std::nan("");
+        }
+        py::dict pattern;
+        pattern["angle_deg"] = angle_deg;
+        pattern["db"] = db;
+        go["pattern"] = pattern;
+    }
     py::list planes;
     for (const physics::PoPlane &plane : r.planes) {
         const std::size_t n = plane.rows.size();
@@ -927,9 +942,11 @@ Returns a dict, the keys of ``ringfocus po ... --format json``: ``wavelength``,
 ``directivity_dbi``, ``gain_dbi``, ``efficiency`` (``spillover_sub_db``,
 ``spillover_main_db``, ``taper_db``, ``cross_polar_db``, ``diffraction_db``, the first
 five adding up to ``aperture_db``), ``go`` (``spillover_db``, ``taper_db``,
-``directivity_db``) and ``planes``: a list of dicts ``phi_deg`` and float64 arrays
-``angle_deg``, ``co_db``, ``cross_db`` (dBi, Ludwig's third definition; NaN where not
-finite).)")
+``directivity_db``, and ``pattern``: a dict of float64 arrays ``angle_deg`` and ``db``, the
+GO angle pattern in dBi at the pattern angles in single precision, the same in every
+plane)
+and ``planes``: a list of dicts ``phi_deg`` and float64 arrays ``angle_deg``, ``co_db``,
+``cross_db`` (dBi, Ludwig's third definition; NaN where not finite).)")
         .def(
             "to_dict",
             [](const PyDesign &d) {

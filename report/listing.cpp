@@ -444,7 +444,8 @@ std::optional<PoAnalysis> po_analysis(Cursor &in, const Layouts &L) {
         plane.phi_deg = expect(in, L.po_plane_heading[1], "the plane's azimuth")[0];
         expect(in, L.po_plane_heading[2], "the column heading of the plane's pattern");
         for (auto &r : rows(in, L.po_row[0]))
-            plane.rows.push_back({std::move(r[0]), std::move(r[1]), std::move(r[2])});
+            plane.rows.push_back(
+                {std::move(r[0]), std::move(r[1]), std::move(r[2]), std::move(r[3])});
         po.planes.push_back(std::move(plane));
     }
     return po;

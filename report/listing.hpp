@@ -119,9 +119,10 @@ struct DesignSearch {
     std::vector<SearchRow> feed_angle_sweep; // at the chosen Ds and F, ascending angle
 };
 
-// A plane of a physical-optics pattern: gains in dBi against the angle in degrees.
+// A plane of a physical-optics pattern: gains in dBi against the angle in degrees, with
+// the geometric-optics gain of the same design and feed beside them.
 struct PoRow {
-    Number angle_deg, co_dbi, cross_dbi;
+    Number angle_deg, co_dbi, cross_dbi, go_dbi;
 };
 struct PoPlane {
     std::size_t line = 0; // of its title

@@ -1023,9 +1023,11 @@ std::string po_block(const PoAnalysis &po, const std::string &id) {
         const bool dots = plane.rows.size() <= dotted_rows;
         Series co{"PO co-polar", {}, 0, Dash::Solid, dots, false};
         Series cross{"PO cross-polar", {}, 3, Dash::Solid, dots, false};
+        Series go{"GO pattern", {}, 2, Dash::Dashed, false, false};
         for (const PoRow &r : plane.rows) {
             co.points.push_back({value_or_nan(r.angle_deg), value_or_nan(r.co_dbi)});
             cross.points.push_back({value_or_nan(r.angle_deg), value_or_nan(r.cross_dbi)});
+            go.points.push_back({value_or_nan(r.angle_deg), value_or_nan(r.go_dbi)});
         }
         double lo = nan, hi = nan;
         for (const Point &p : co.points) {
@@ -1035,25 +1037,29 @@ std::string po_block(const PoAnalysis &po, const std::string &id) {
         }
         plot.series.push_back(std::move(co));
         plot.series.push_back(std::move(cross));
+        plot.series.push_back(std::move(go));
         if (po.go_directivity_dbi.value && std::isfinite(lo)) {
             const double go = *po.go_directivity_dbi.value;
             plot.series.push_back({"GO directivity " + po.go_directivity_dbi.text + " dBi",
                                    {{lo, go}, {hi, go}},
                                    1,
-                                   Dash::Dashed,
+                                   Dash::Dotted,
                                    false,
                                    false});
         }
         const auto listed = rows_table(
-            {"Angle", "Co-polar dBi", "Cross-polar dBi"}, plane.rows.size(),
+            {"Angle", "Co-polar dBi", "Cross-polar dBi", "GO dBi"}, plane.rows.size(),
             [&](std::size_t i) {
                 const PoRow &r = plane.rows[i];
-                return std::vector<std::string>{r.angle_deg.text, r.co_dbi.text, r.cross_dbi.text};
+                return std::vector<std::string>{r.angle_deg.text, r.co_dbi.text, r.cross_dbi.text,
+                                                r.go_dbi.text};
             },
             plane.line + 2);
         out += figure(render_plot(plot),
-                      "Co- and cross-polar gain (Ludwig 3) by physical optics, with the "
-                      "geometric-optics directivity as the reference level. Listing line " +
+                      "Co- and cross-polar gain (Ludwig 3) by physical optics, against the "
+                      "geometric-optics pattern of the same design and feed (no diffraction "
+                      "at the subreflector) and its directivity as the reference level. "
+                      "Listing line " +
                           std::to_string(plane.line) + ".") +
                listed;
     }

@@ -50,8 +50,19 @@ def assert_same(result, expected):
     for group in ("efficiency", "go"):
         assert set(result[group]) == set(expected[group])
         for key, value in expected[group].items():
+            if key == "pattern":
+                continue
             assert result[group][key] == pytest.approx(number(value), rel=0, abs=0,
                                                        nan_ok=True), key
+    # The GO pattern: single-precision values, which the JSON writes as the shortest decimal
+    # that reads back as the same float.
+    for column in ("angle_deg", "db"):
+        got = result["go"]["pattern"][column]
+        assert got.dtype == np.float64
+        np.testing.assert_array_equal(
+            got.astype(np.float32),
+            np.array([number(r[column]) for r in expected["go"]["pattern"]], dtype=np.float32),
+            err_msg=f"go pattern {column}")
     assert len(result["planes"]) == len(expected["planes"])
     for got, want in zip(result["planes"], expected["planes"]):
         assert got["phi_deg"] == want["phi_deg"]

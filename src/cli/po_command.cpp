@@ -43,6 +43,25 @@ nlohmann::json number(double value) {
     return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(nullptr);
 }
 
+// The GO pattern's value beside row `i` of a plane (every plane has the pattern's angles).
+float go_db(const physics::PoResult &r, std::size_t i) {
+    return static_cast<float>(r.go.pattern.at(i).db);
+}
+
+// The GO pattern as JSON: single-precision values, as the angle pattern's own table writes
+// them; a non-finite gain is null and counted among the notes.
+nlohmann::json go_pattern_json(const std::vector<physics::GoPatternRow> &pattern,
+                               NullNotes &notes) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (const physics::GoPatternRow &row : pattern) {
+        const auto db = static_cast<float>(row.db);
+        if (!std::isfinite(db)) notes.row_value("go.pattern.db");
+        rows.push_back({{"angle_deg", json_number(static_cast<float>(row.angle_deg))},
+                        {"db", json_number(db)}});
+    }
+    return rows;
+}
+
 void run(const PoCommand &options, const CommandContext &context) {
     const DesignInput design_given = design_input(options.design);
     const FeedRequest feed_given = feed_request(options.feed);
@@ -91,16 +110,19 @@ void run(const PoCommand &options, const CommandContext &context) {
                               {"aperture_db", number(e.aperture_db)}};
         head["go"] = {{"spillover_db", number(r.go.spillover_db)},
                       {"taper_db", number(r.go.taper_db)},
-                      {"directivity_db", number(r.go.directivity_db)}};
+                      {"directivity_db", number(r.go.directivity_db)},
+                      {"pattern", go_pattern_json(r.go.pattern, output.notes())}};
         nlohmann::json planes = nlohmann::json::array();
         for (const physics::PoPlane &plane : r.planes) {
             // The listing holds the planes whatever the format.
             output.records(render(schema::po_plane_heading, {static_cast<float>(plane.phi_deg)}));
             nlohmann::json rows = nlohmann::json::array();
-            for (const physics::PoPatternRow &row : plane.rows) {
-                output.records(render(schema::po_row, {static_cast<float>(row.angle_deg),
-                                                       static_cast<float>(row.co_db),
-                                                       static_cast<float>(row.cross_db)}));
+            for (std::size_t i = 0; i < plane.rows.size(); ++i) {
+                const physics::PoPatternRow &row = plane.rows[i];
+                output.records(
+                    render(schema::po_row,
+                           {static_cast<float>(row.angle_deg), static_cast<float>(row.co_db),
+                            static_cast<float>(row.cross_db), go_db(r, i)}));
                 rows.push_back({{"angle_deg", number(row.angle_deg)},
                                 {"co_db", number(row.co_db)},
                                 {"cross_db", number(row.cross_db)}});
@@ -109,14 +131,16 @@ void run(const PoCommand &options, const CommandContext &context) {
         }
         head["planes"] = std::move(planes);
     } else {
-        output.begin_table("rows", {"phi_deg", "angle_deg", "co_db", "cross_db"});
+        output.begin_table("rows", {"phi_deg", "angle_deg", "co_db", "cross_db", "go_db"});
         for (const physics::PoPlane &plane : r.planes) {
             output.records(render(schema::po_plane_heading, {static_cast<float>(plane.phi_deg)}));
-            for (const physics::PoPatternRow &row : plane.rows) {
+            for (std::size_t i = 0; i < plane.rows.size(); ++i) {
+                const physics::PoPatternRow &row = plane.rows[i];
                 const float values[] = {
                     static_cast<float>(plane.phi_deg), static_cast<float>(row.angle_deg),
-                    static_cast<float>(row.co_db), static_cast<float>(row.cross_db)};
-                output.records(render(schema::po_row, {values[1], values[2], values[3]}));
+                    static_cast<float>(row.co_db), static_cast<float>(row.cross_db), go_db(r, i)};
+                output.records(
+                    render(schema::po_row, {values[1], values[2], values[3], values[4]}));
                 output.row(std::span<const float>(values));
             }
         }

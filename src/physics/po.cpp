@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "analysis/rows.hpp"
 #include "analysis/series.hpp"
@@ -352,9 +353,19 @@ PoResult physical_optics(const SolvedDesign &solved, const FeedChoice &feed,
     PoResult result = analyse_system(ring_focus_system(solved.design, pattern), lambda, settings);
     result.go.spillover_db = go.spillover;
     result.go.taper_db = go.taper;
-    result.go.directivity_db =
-        angle_pattern_header(solved, go, static_cast<float>(settings.frequency_ghz), settings.unit)
-            .directivity;
+    const AnglePatternHeader header =
+        angle_pattern_header(solved, go, static_cast<float>(settings.frequency_ghz), settings.unit);
+    result.go.directivity_db = header.directivity;
+    // The GO pattern at the planes' angles, with the directivity added. With a measured feed
+    // it stays the pattern of the cosine-power feed whose spillover and taper are above:
+    // GO's aperture distribution comes from that model only.
+    const std::vector<double> angles = pattern_angles(settings);
+    std::vector<float> go_angles(angles.size());
+    for (std::size_t i = 0; i < angles.size(); ++i) go_angles[i] = static_cast<float>(angles[i]);
+    result.go.pattern.reserve(go_angles.size());
+    angle_pattern_rows(solved, go, header, go_angles, false, [&](const PatternRow &row) {
+        result.go.pattern.push_back({row.abscissa, row.amplitude_db});
+    });
     return result;
 }
 

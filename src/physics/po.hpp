@@ -66,8 +66,20 @@ struct PoEfficiency {
            diffraction_db = 0, aperture_db = 0;
 };
 
+// One angle of the GO pattern: the angle in degrees as the GO pattern takes it (the pattern
+// angle in single precision) and the gain in dBi (single-precision values of the program's
+// angle pattern, directivity added; not finite where that pattern is not, as -inf at an
+// exact null).
+struct GoPatternRow {
+    double angle_deg = 0, db = 0;
+};
+
+// The GO figures of the same design and feed. The GO pattern is a body of revolution's
+// pattern without cross-polarisation: one row per pattern angle, the same for every plane,
+// in the order of the planes' rows.
 struct GoValues {
     double spillover_db = 0, taper_db = 0, directivity_db = 0;
+    std::vector<GoPatternRow> pattern;
 };
 
 struct PoPatternRow {
@@ -164,7 +176,8 @@ struct FeedChoice {
 };
 
 // PO of a solved design with the GO values of the same design and feed beside it (the
-// feed evaluation's spillover and taper, the angle pattern's directivity). Throws as
+// feed evaluation's spillover and taper, the angle pattern's directivity, and the angle
+// pattern in dBi at the pattern angles, each angle rounded to single precision). Throws as
 // wavelength_in_unit, analyse_system and ring_focus_system do, and std::invalid_argument
 // when the feed's beamwidth and level give no cosine power (FeedPattern::cosine_power).
 PoResult physical_optics(const SolvedDesign &solved, const FeedChoice &feed,

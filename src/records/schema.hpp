@@ -128,9 +128,11 @@ inline constexpr std::string_view po_block = "/' Physical optics'"
                                              "/' GO directivity (dBi)       ',F10.3";
 // Each plane of the pattern: its azimuth phi (degrees), then the column heading.
 inline constexpr std::string_view po_plane_heading =
-    "/' Plane phi = ',F5.1,' deg'/'   Angle   Co-polar dBi  Cross-polar dBi'";
-// Angle (degrees), co-polar and cross-polar gain (dBi, Ludwig's third definition).
-inline constexpr std::string_view po_row = "F9.3,F14.3,F16.3";
+    "/' Plane phi = ',F5.1,' deg'/'   Angle   Co-polar dBi  Cross-polar dBi    GO dBi'";
+// Angle (degrees), co-polar and cross-polar gain (dBi, Ludwig's third definition), and the
+// geometric-optics gain of the same design and feed at that angle (dBi, the angle pattern
+// with its directivity added; the same in every plane).
+inline constexpr std::string_view po_row = "F9.3,F14.3,F16.3,F11.3";
 
 // ---------------------------------------------------------------------------------------
 // A layout taken apart into its records, for reading them back.

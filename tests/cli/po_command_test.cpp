@@ -1,31 +1,57 @@
-// The po command's listing: the same records whatever the format of standard output, so
-// that ringfocus-report draws the planes of a JSON run as of a text run.
+// The po command: its listing holds the same records whatever the format of standard
+// output, so that ringfocus-report draws the planes of a JSON run as of a text run; and its
+// GO pattern is the one the pattern command prints.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "support.hpp"
 
 namespace ringfocus::cli_test {
 namespace {
 
-std::vector<std::string> po_args(const std::string &format) {
-    return {"po",          "--focal-length",
-            "12",          "--diameter",
-            "36",          "--sub-diameter",
-            "4",           "--fd",
-            "0.4",         "--beamwidth",
-            "128",         "--level=-10",
-            "--frequency", "12",
-            "--unit",      "in",
-            "--angle",     "-1:1:0.5",
-            "--format",    format,
-            "--listing",   "po.lst"};
+// The design, feed, frequency and angles of every run here.
+const std::vector<std::string> &analysis_args() {
+    static const std::vector<std::string> args{"--focal-length",
+                                               "12",
+                                               "--diameter",
+                                               "36",
+                                               "--sub-diameter",
+                                               "4",
+                                               "--fd",
+                                               "0.4",
+                                               "--beamwidth",
+                                               "128",
+                                               "--level=-10",
+                                               "--frequency",
+                                               "12",
+                                               "--unit",
+                                               "in",
+                                               "--angle",
+                                               "-1:1:0.5"};
+    return args;
+}
+
+// One po run for each format, run once for all the tests that read it.
+const CommandRun &po_run(const std::string &format) {
+    static std::map<std::string, CommandRun> runs;
+    auto found = runs.find(format);
+    if (found == runs.end()) {
+        std::vector<std::string> args{"po"};
+        args.insert(args.end(), analysis_args().begin(), analysis_args().end());
+        for (const char *a : {"--format", format.c_str(), "--listing", "po.lst"})
+            args.emplace_back(a);
+        found = runs.emplace(format, run_command(args)).first;
+    }
+    return found->second;
 }
 
 TEST(PoCommand, ListingHoldsThePlanesWhateverTheFormat) {
-    const CommandRun text = run_command(po_args("text"));
+    const CommandRun &text = po_run("text");
     ASSERT_EQ(text.status, 0) << text.err;
     const std::string &listing = text.files.files.at("po.lst");
     // Three planes of five angles each.
@@ -35,9 +61,43 @@ TEST(PoCommand, ListingHoldsThePlanesWhateverTheFormat) {
         ++planes;
     EXPECT_EQ(planes, 3U);
     for (const std::string format : {"json", "csv"}) {
-        const CommandRun run = run_command(po_args(format));
+        const CommandRun &run = po_run(format);
         ASSERT_EQ(run.status, 0) << format << ": " << run.err;
         EXPECT_EQ(run.files.files.at("po.lst"), listing) << format;
+    }
+}
+
+// The GO pattern beside PO is the angle pattern with its directivity that `ringfocus
+// pattern --gain` prints for the same design, feed, frequency and angles, digit for digit:
+// in the JSON document's go.pattern, and in every plane's go_db column of the CSV table.
+TEST(PoCommand, GoPatternIsThePatternCommands) {
+    std::vector<std::string> args{"pattern"};
+    args.insert(args.end(), analysis_args().begin(), analysis_args().end());
+    for (const char *a : {"--gain", "--format", "json"}) args.emplace_back(a);
+    const CommandRun pattern = run_command(args);
+    ASSERT_EQ(pattern.status, 0) << pattern.err;
+    const nlohmann::json expected = nlohmann::json::parse(pattern.out)["rows"];
+    ASSERT_EQ(expected.size(), 5U);
+
+    const CommandRun &json = po_run("json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json go = nlohmann::json::parse(json.out)["go"]["pattern"];
+    ASSERT_EQ(go.size(), expected.size());
+    for (std::size_t i = 0; i < go.size(); ++i) {
+        EXPECT_EQ(go[i]["angle_deg"].dump(), expected[i]["angle_deg"].dump()) << i;
+        EXPECT_EQ(go[i]["db"].dump(), expected[i]["amplitude_db"].dump()) << i;
+    }
+
+    const CommandRun &csv = po_run("csv");
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::vector<std::string> lines = lines_of(csv.out);
+    ASSERT_EQ(lines.size(), 1 + 3 * expected.size());
+    EXPECT_EQ(lines[0], "phi_deg,angle_deg,co_db,cross_db,go_db");
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const std::string &line = lines[k];
+        EXPECT_EQ(line.substr(line.rfind(',') + 1),
+                  expected[(k - 1) % expected.size()]["amplitude_db"].dump())
+            << line;
     }
 }
 

@@ -126,6 +126,17 @@ TEST(PhysicsMeasuredFeed, BalancedTableActsAsTheModel) {
         for (std::size_t i = 0; i < from_model.planes[p].rows.size(); ++i)
             EXPECT_NEAR(from_table.planes[p].rows[i].co_db, from_model.planes[p].rows[i].co_db,
                         0.005);
+    // GO keeps the model whatever PO is fed with: its pattern is the model's to the bit, one
+    // row per pattern angle (rounded to single precision, as the GO pattern takes angles).
+    const std::vector<PoPatternRow> &angles = from_model.planes[0].rows;
+    ASSERT_EQ(from_model.go.pattern.size(), angles.size());
+    ASSERT_EQ(from_table.go.pattern.size(), angles.size());
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        EXPECT_EQ(from_model.go.pattern[i].angle_deg,
+                  static_cast<double>(static_cast<float>(angles[i].angle_deg)));
+        EXPECT_EQ(from_table.go.pattern[i].angle_deg, from_model.go.pattern[i].angle_deg);
+        EXPECT_EQ(from_table.go.pattern[i].db, from_model.go.pattern[i].db);
+    }
 }
 
 // Settings that cannot be analysed, each spoiling one member of a good set; all are refused
@@ -303,6 +314,7 @@ TEST(PhysicsGeometricOpticsLimit, LargeDesignApproachesTheGoFigures) {
     s.planes_deg = {0.0, 90.0};
     const SolvedDesign design = independent_design();
     const PoResult r = physical_optics(design, independent_feed(), s);
+    ASSERT_EQ(r.go.pattern.size(), r.planes[0].rows.size());
     const PoEfficiency &e = r.efficiency;
     EXPECT_NEAR(e.spillover_sub_db + e.spillover_main_db + e.taper_db,
                 r.go.spillover_db + r.go.taper_db, 0.1);
@@ -317,10 +329,13 @@ TEST(PhysicsGeometricOpticsLimit, LargeDesignApproachesTheGoFigures) {
             const double u = std::sin(row.angle_deg * degree) * diameter_waves;
             const double value = pattern_integral(radii, go.amplitude, static_cast<float>(pi * u));
             u_space.push_back({row.angle_deg, 20.0 * std::log10(std::fabs(value / on_axis)), 0.0});
-            // Main beam down to -10 dB.
+            // Main beam down to -10 dB, against this integral and against the GO pattern the
+            // analysis gives beside PO (each relative to its own axis value).
             const double po = row.co_db - r.gain_dbi;
             if (u_space.back().co_db > -10.0) {
                 EXPECT_NEAR(po, u_space.back().co_db, 0.2) << u;
+                const std::size_t i = u_space.size() - 1;
+                EXPECT_NEAR(po, r.go.pattern[i].db - r.go.pattern[0].db, 0.2) << u;
             }
         }
         std::vector<PoPatternRow> po_rows = plane.rows;

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "page.hpp"
 #include "support/report.hpp"
@@ -20,16 +23,18 @@ double v(const Number &n) {
     return n.value ? static_cast<double>(*n.value) : std::nan("");
 }
 
+// The design, feed, frequency and angles of the analysis.
+constexpr const char *analysis_args =
+    " --focal-length 12 --diameter 36 --sub-diameter 4 --fd 0.4 --beamwidth 128 --level -10 "
+    "--frequency 12 --unit in --angle -10:10:0.5";
+
 // One analysis with a coarse pattern, run once for all the tests that read it.
 const std::string &po_listing() {
     static const std::string text = [] {
         const TempDir dir;
-        const Outcome r = run_in(dir.path(),
-                                 quote(e2e::program.string()) +
-                                     " po --focal-length 12 --diameter 36 --sub-diameter 4 "
-                                     "--fd 0.4 --beamwidth 128 --level -10 --frequency 12 "
-                                     "--unit in --angle -10:10:0.5 --listing po.lst",
-                                 "");
+        const Outcome r =
+            run_in(dir.path(),
+                   quote(e2e::program.string()) + " po" + analysis_args + " --listing po.lst", "");
         if (r.status != 0) throw std::runtime_error("ringfocus po failed: " + r.diagnostics);
         return slurp(dir.path() / "po.lst");
     }();
@@ -71,6 +76,29 @@ TEST(PoListing, FiguresHoldTogether) {
     }
 }
 
+// Each plane's GO column, read back, is the angle pattern with its directivity that the
+// pattern command computes for the same design, feed and angles (to the listing's 3
+// decimals).
+TEST(PoListing, GoColumnIsThePatternCommands) {
+    const TempDir dir;
+    const Outcome pattern = run_in(
+        dir.path(),
+        quote(e2e::program.string()) + " pattern" + analysis_args + " --gain --format json", "");
+    ASSERT_EQ(pattern.status, 0) << pattern.diagnostics;
+    const nlohmann::json expected = nlohmann::json::parse(pattern.console)["rows"];
+    const Listing listing = parse_listing(po_listing());
+    for (const PoPlane &plane : listing.designs.at(0).po->planes) {
+        ASSERT_EQ(plane.rows.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_NEAR(v(plane.rows[i].angle_deg), expected[i]["angle_deg"].get<double>(),
+                        half_step);
+            EXPECT_NEAR(v(plane.rows[i].go_dbi), expected[i]["amplitude_db"].get<double>(),
+                        half_step)
+                << plane.phi_deg.text << " " << plane.rows[i].angle_deg.text;
+        }
+    }
+}
+
 TEST(PoListing, PageDrawsPatternsBreakdownAndGoReference) {
     const Listing listing = parse_listing(po_listing());
     const std::string page = render_page(listing, {"po.lst", "test"});
@@ -79,8 +107,50 @@ TEST(PoListing, PageDrawsPatternsBreakdownAndGoReference) {
     const PoAnalysis &po = *listing.designs[0].po;
     EXPECT_NE(page.find("GO directivity " + po.go_directivity_dbi.text + " dBi"),
               std::string::npos);
+    // Every plane's plot keys the GO pattern beside PO's co- and cross-polar curves.
+    for (const char *id : {"d1-po-plane1", "d1-po-plane2", "d1-po-plane3"}) {
+        const std::size_t at = page.find(std::string("id=\"") + id + "\"");
+        ASSERT_NE(at, std::string::npos) << id;
+        const std::string plot = page.substr(at, page.find("</svg>", at) - at);
+        for (const char *key : {"PO co-polar", "PO cross-polar", "GO pattern"})
+            EXPECT_NE(plot.find(key), std::string::npos) << id << " " << key;
+    }
     EXPECT_NE(page.find("diffraction " + po.diffraction_db.text), std::string::npos);
     EXPECT_EQ(page.find("listing ends before this design"), std::string::npos);
+}
+
+// A GO column without values (NaN, infinities) and a plane without rows are drawn as far
+// as they go: the page renders every plane's plot.
+TEST(PoListing, PageDrawsPlanesWithoutGoValuesOrRows) {
+    const std::string heading = label(schema::po_plane_heading, 2);
+    std::istringstream in(po_listing());
+    std::string text;
+    std::size_t plane = 0;
+    bool in_rows = false;
+    std::string line;
+    for (std::size_t k = 0; std::getline(in, line); ++k) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(heading, 0) == 0) {
+            ++plane;
+            in_rows = true;
+        } else if (in_rows && line.empty()) {
+            in_rows = false;
+        } else if (in_rows && plane == 1) {
+            // The GO field, 11 columns at the end of the row.
+            line.replace(line.size() - 11, 11, k % 2 == 0 ? "        NaN" : "  -Infinity");
+        } else if (in_rows && plane == 2) {
+            continue;
+        }
+        text += line + "\r\n";
+    }
+    const Listing listing = parse_listing(text);
+    const PoAnalysis &po = *listing.designs.at(0).po;
+    ASSERT_EQ(po.planes.size(), 3U);
+    EXPECT_FALSE(po.planes[0].rows.front().go_dbi.value.has_value());
+    EXPECT_TRUE(po.planes[1].rows.empty());
+    const std::string page = render_page(listing, {"po.lst", "test"});
+    for (const char *id : {"d1-po-plane1", "d1-po-plane2", "d1-po-plane3"})
+        EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
 }
 
 TEST(PoListing, CutOffBlockIsRefused) {

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {39.446F, 39.316F, -0.324F, -0.468F, -1.071F, -0.014F, -0.019F, -1.897F, -0.324F,
                     -0.912F, 39.977F}},
         LayoutCase{"PoPlaneHeading", po_plane_heading, {45.0F}},
-        LayoutCase{"PoRow", po_row, {-10.0F, -4.783F, -300.0F}}),
+        LayoutCase{"PoRow", po_row, {-10.0F, -4.783F, -300.0F, 12.49F}}),
     [](const ::testing::TestParamInfo<LayoutCase> &info) { return info.param.name; });
 
 TEST(Schema, FieldsAreCutAtTheirColumns) {
