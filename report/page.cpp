@@ -984,8 +984,13 @@ std::string breakdown_bar(const PoAnalysis &po, const std::string &id) {
         // Labels in two rows below the bar, so narrow segments do not overlap.
         const double y = bar_top + bar_height + 18 + 16 * static_cast<double>(k % 2) +
                          32 * static_cast<double>(k / 4);
-        out += text({x, y}, std::string(parts[k].first) + " " + parts[k].second->text,
-                    "font-size=\"11\" fill=\"" + std::string(palette(k)) + "\"");
+        // A label that would run past the bar's end ends there (11 px type: about 6.2 px a
+        // character).
+        const std::string label = std::string(parts[k].first) + " " + parts[k].second->text;
+        const double label_width = 6.2 * static_cast<double>(label.size());
+        const double label_x = std::max(left, std::min(x, left + width - label_width));
+        out +=
+            text({label_x, y}, label, "font-size=\"11\" fill=\"" + std::string(palette(k)) + "\"");
         x += w;
     }
     return out + "</svg>";
