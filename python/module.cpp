@@ -607,6 +607,7 @@ using DoubleArray = py::array_t<double>;
 
 py::dict po(const PyDesign &design, double beamwidth, double level, double frequency_ghz,
             const std::string &unit, const std::optional<std::tuple<double, double, double>> &angle,
+            const std::optional<DoubleArray> &angle_deg,
             const std::optional<py::object> &feed_pattern) {
     physics::FeedChoice feed{nonzero(beamwidth, "beamwidth"), single(level, "level"), std::nullopt};
     const float frequency = single(frequency_ghz, "frequency_ghz");
@@ -614,11 +615,24 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
     physics::PoSettings settings;
     settings.frequency_ghz = frequency;
     settings.unit = unit_code(unit);
-    // The angles as the program forms START:STOP:STEP (default -180:180:0.1).
-    const auto [start, stop, step] = angle.value_or(std::tuple{-180.0, 180.0, 0.1});
-    const Series series{single(start, "angle"), single(stop, "angle"), single(step, "angle")};
-    const std::int32_t count = rows_of(series, RowRule::Table);
-    physics::set_pattern_angles(settings, series, count);
+    if (angle && angle_deg) refuse("give angle (a series) or angle_deg (the angles), not both");
+    if (angle_deg) {
+        // The angles one by one, in the order given.
+        if (angle_deg->ndim() != 1) refuse("angle_deg must be one-dimensional");
+        const auto values = angle_deg->unchecked<1>();
+        if (values.shape(0) > max_rows)
+            refuse("angle_deg must hold at most " + std::to_string(max_rows) + " angles");
+        for (py::ssize_t i = 0; i < values.shape(0); ++i) {
+            if (!std::isfinite(values(i))) refuse("angle_deg must be finite");
+            settings.angles_deg.push_back(values(i));
+        }
+    } else {
+        // The angles as the program forms START:STOP:STEP (default -180:180:0.1).
+        const auto [start, stop, step] = angle.value_or(std::tuple{-180.0, 180.0, 0.1});
+        const Series series{single(start, "angle"), single(stop, "angle"), single(step, "angle")};
+        const std::int32_t count = rows_of(series, RowRule::Table);
+        physics::set_pattern_angles(settings, series, count);
+    }
     if (feed_pattern) {
         const std::string path =
             py::module_::import("os").attr("fsdecode")(*feed_pattern).cast<std::string>();
@@ -809,12 +823,14 @@ Returns a float32 array of angle_deg's shape.)")
             "po",
             [](const PyFeed &f, double frequency_ghz, const std::string &unit,
                const std::optional<std::tuple<double, double, double>> &angle,
+               const std::optional<DoubleArray> &angle_deg,
                const std::optional<py::object> &feed_pattern) {
                 return po(PyDesign{f.solved}, f.feed.beamwidth, f.feed.level, frequency_ghz, unit,
-                          angle, feed_pattern);
+                          angle, angle_deg, feed_pattern);
             },
             py::arg("frequency_ghz"), py::kw_only(), py::arg("unit") = "in",
-            py::arg("angle") = py::none(), py::arg("feed_pattern") = py::none(),
+            py::arg("angle") = py::none(), py::arg("angle_deg") = py::none(),
+            py::arg("feed_pattern") = py::none(),
             "Physical-optics analysis of the design with this feed: ``Design.po`` with this "
             "feed's beamwidth and level.")
         .def("__repr__", [](const PyFeed &f) { return repr_of("Feed", f.quantities(), 5); });
@@ -928,13 +944,14 @@ STL, ``triangles``. Nothing is written when a ValueError is raised. Raises
 NotImplementedError when the module was built without OpenCASCADE.)")
         .def("po", &po, py::arg("beamwidth"), py::arg("level"), py::arg("frequency_ghz"),
              py::kw_only(), py::arg("unit") = "in", py::arg("angle") = py::none(),
-             py::arg("feed_pattern") = py::none(),
+             py::arg("angle_deg") = py::none(), py::arg("feed_pattern") = py::none(),
              R"(Physical-optics analysis of this design with a feed, beside its geometric optics.
 
 beamwidth, level: the cosine-power feed (full beamwidth in degrees, not 0, taken at the
 level in dB). frequency_ghz: positive; unit: the design's length unit 'in', 'ft', 'mm' or
 'm'. angle: (start, stop, step) of the pattern angles in degrees (default -180, 180, 0.1),
-formed as the program forms START:STOP:STEP. feed_pattern: path of a measured feed
+formed as the program forms START:STOP:STEP; or angle_deg: the angles themselves, a 1-D
+array (at most 100000, finite), in the order given. feed_pattern: path of a measured feed
 pattern (angle deg, E-plane dB, H-plane dB, optionally phase deg) replacing the model for
 PO (GO keeps the model).
 

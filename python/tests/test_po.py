@@ -138,3 +138,27 @@ def test_refusals_are_value_errors_naming_the_argument(name, flags, kwargs, argu
     solved = ringfocus.design(12, 36, 4, fd=0.4)
     with pytest.raises(ValueError, match=argument):
         solved.po(call.pop("beamwidth"), call.pop("level"), call.pop("frequency_ghz"), **call)
+
+
+def test_angles_one_by_one_are_the_series_rows_in_their_order():
+    solved = ringfocus.design(12, 36, 4, fd=0.4)
+    series = solved.po(128, -10, 12, unit="in", angle=(-10.0, 10.0, 2.5))
+    angles = np.array([7.5, -10.0, 0.0, 2.5])  # unsorted, and not a series
+    listed = solved.po(128, -10, 12, unit="in", angle_deg=angles)
+    assert listed["gain_dbi"] == series["gain_dbi"]
+    rows = [int(np.flatnonzero(series["planes"][0]["angle_deg"] == a)[0]) for a in angles]
+    for got, want in zip(listed["planes"], series["planes"]):
+        np.testing.assert_array_equal(got["angle_deg"], angles)
+        for column in ("co_db", "cross_db"):
+            np.testing.assert_array_equal(got[column], want[column][rows])
+    np.testing.assert_array_equal(listed["go"]["pattern"]["db"], series["go"]["pattern"]["db"][rows])
+
+
+@pytest.mark.parametrize("kwargs", [
+    {"angle": (0, 1, 1), "angle_deg": [0.0]},
+    {"angle_deg": [[0.0, 1.0]]},
+    {"angle_deg": [0.0, math.nan]},
+], ids=["series_and_angles", "two_dimensional", "not_finite"])
+def test_listed_angles_refused(kwargs):
+    with pytest.raises(ValueError, match="angle"):
+        ringfocus.design(12, 36, 4, fd=0.4).po(128, -10, 12, unit="in", **kwargs)

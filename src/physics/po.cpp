@@ -88,6 +88,16 @@ std::vector<double> pattern_angles(const PoSettings &settings) {
         throw std::invalid_argument("pattern angle not a finite number");
     for (const double phi : settings.planes_deg)
         if (!std::isfinite(phi)) throw std::invalid_argument("pattern plane not a finite number");
+    // Angles given one by one.
+    if (!settings.angles_deg.empty()) {
+        for (const double a : settings.angles_deg)
+            if (!std::isfinite(a)) throw std::invalid_argument("pattern angle not a finite number");
+        if (settings.angles_deg.size() > static_cast<std::size_t>(max_rows))
+            throw std::invalid_argument("more than " + std::to_string(max_rows) +
+                                        " pattern angles");
+        return settings.angles_deg;
+    }
+    // A series.
     std::vector<double> angles;
     if (!(settings.angle_step > 0.0 && settings.angle_stop >= settings.angle_start)) return angles;
     const double count =

@@ -54,6 +54,9 @@ struct PoSettings {
     double frequency_ghz = 0;
     std::int32_t unit = 4;                                         // 1 in, 2 ft, 3 mm, 4 m
     double angle_start = -180, angle_stop = 180, angle_step = 0.1; // degrees
+    // Pattern angles in degrees, in the order given: when not empty, these replace the
+    // series above (each finite, at most max_rows of them).
+    std::vector<double> angles_deg;
     std::vector<double> planes_deg{0, 45, 90};
     // Multiplies every sampling density: panels per wavelength along the curves (2 at 1),
     // azimuthal nodes of the near field, far-field panels of the power integral.

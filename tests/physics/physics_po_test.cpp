@@ -172,6 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadSettings{"InfiniteAngleStep",
                     [](PoSettings &s) { s.angle_step = std::numeric_limits<double>::infinity(); }},
         BadSettings{"NaNPlane", [](PoSettings &s) { s.planes_deg[1] = std::nan(""); }},
+        BadSettings{"NaNListedAngle",
+                    [](PoSettings &s) {
+                        s.angles_deg = {0.0, std::nan("")};
+                    }},
+        BadSettings{"MoreListedAnglesThanRows",
+                    [](PoSettings &s) {
+                        s.angles_deg.assign(static_cast<std::size_t>(max_rows) + 1, 0.0);
+                    }},
         BadSettings{"MoreAnglesThanRows",
                     [](PoSettings &s) {
                         s.angle_start = -180.0;
