@@ -568,6 +568,20 @@ double unlit_centre_db(const DesignListing &d) {
     return 10.0 * std::log10(1.0 - (Ds / D) * (Ds / D));
 }
 
+// The frame of an aperture-amplitude plot: relative voltage from 0 to 1 against the
+// aperture radius from the axis.
+Plot aperture_plot(const std::string &id, const std::string &title, const std::string &unit) {
+    Plot plot;
+    plot.id = id;
+    plot.title = title;
+    plot.x.label = "Aperture radius (" + length_label(unit) + ")";
+    plot.y.label = "Relative amplitude (voltage)";
+    plot.x.min = 0.0;
+    plot.y.min = 0.0;
+    plot.y.max = 1.0;
+    return plot;
+}
+
 bool aperture_mapping_valid(const DesignListing &d) {
     return std::isfinite(unlit_centre_db(d));
 }
@@ -661,14 +675,7 @@ std::string feed_block(const FeedSummary &summary, const DesignListing &d, const
                                  " not smaller than D = " + d.banner.main_diameter.text +
                                  " the aperture mapping of this design is not valid.");
     } else if (fm) {
-        Plot plot;
-        plot.id = id + "-aperture";
-        plot.title = "Aperture amplitude against radius";
-        plot.x.label = "Aperture radius (" + length_label(unit) + ")";
-        plot.y.label = "Relative amplitude (voltage)";
-        plot.x.min = 0.0;
-        plot.y.min = 0.0;
-        plot.y.max = 1.0;
+        Plot plot = aperture_plot(id + "-aperture", "Aperture amplitude against radius", unit);
         Series with_feed{"aperture amplitude with this feed", {}, 0, Dash::Solid, false, false};
         Series geometric{"geometric-optics factor alone", {}, 5, Dash::Dashed, false, false};
         for (std::size_t i = 0; i < aperture_rows; ++i) {
@@ -744,14 +751,7 @@ std::string comparison_block(const std::vector<FeedSummary> &feeds, const Design
            "directivity block; a dash where the listing has none.</p>";
 
     if (!aperture_mapping_valid(d)) return out;
-    Plot plot;
-    plot.id = id + "-apertures";
-    plot.title = "Aperture amplitude of every feed";
-    plot.x.label = "Aperture radius (" + length_label(unit) + ")";
-    plot.y.label = "Relative amplitude (voltage)";
-    plot.x.min = 0.0;
-    plot.y.min = 0.0;
-    plot.y.max = 1.0;
+    Plot plot = aperture_plot(id + "-apertures", "Aperture amplitude of every feed", unit);
     k = 0;
     for (const FeedSummary &s : feeds) {
         ++k;
