@@ -14,14 +14,14 @@
 //   and writing every row to both streams (for information).
 // - BM_LossSweep201: sweep_rows for 201 rows (exponent, spillover, aperture amplitude and
 //   taper per row); rows per second.
-#include "analysis/feed.hpp"
-#include "analysis/pattern.hpp"
-#include "analysis/rows.hpp"
-#include "analysis/units.hpp"
-#include "app/files.hpp"
+#include "ringfocus/analysis/feed.hpp"
+#include "ringfocus/analysis/pattern.hpp"
+#include "ringfocus/analysis/rows.hpp"
+#include "ringfocus/analysis/units.hpp"
+#include "io/memory_files.hpp"
 #include "dialogue/steps.hpp"
-#include "geometry/solve.hpp"
-#include "numeric/bessel.hpp"
+#include "ringfocus/analysis/solve.hpp"
+#include "ringfocus/numeric/bessel.hpp"
 
 #include <benchmark/benchmark.h>
 

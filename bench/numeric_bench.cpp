@@ -2,9 +2,9 @@
 //
 // The J0 benchmarks evaluate the same 201 arguments, spread evenly over 0..60 as in a 201-point
 // pattern integral (both regimes of BESSJ0); the counter "per_call" is the time of one call.
-#include "numeric/bessel.hpp"
-#include "numeric/quadrature.hpp"
-#include "numeric/spline.hpp"
+#include "ringfocus/numeric/bessel.hpp"
+#include "ringfocus/numeric/quadrature.hpp"
+#include "ringfocus/numeric/spline.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -12,7 +12,7 @@
 //   two-dimensional integration (every node, 1.2 k rho_max + 32 azimuths per turn) on 37
 //   angles per plane (every 10 deg); its time per direction times 3 x 3601 is the
 //   comparison figure.
-#include "physics/po.hpp"
+#include "ringfocus/physics/po.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -20,8 +20,8 @@
 
 #include "listing.hpp"
 #include "page.hpp"
-#include "records/layout.hpp"
-#include "records/schema.hpp"
+#include "ringfocus/layout/layout.hpp"
+#include "ringfocus/layout/schema.hpp"
 
 namespace {
 

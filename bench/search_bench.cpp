@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "search/design_search.hpp"
+#include "ringfocus/search/design_search.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@ endfunction()
 file(REMOVE_RECURSE ${WORK_DIR})
 run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --component development
     --prefix ${WORK_DIR}/prefix)
-foreach(file include/ringfocus/ringfocus.hpp include/ringfocus/geometry/solve.hpp
+foreach(file include/ringfocus/ringfocus.hpp include/ringfocus/analysis/solve.hpp
              lib/cmake/ringfocus/ringfocusConfig.cmake
              lib/cmake/ringfocus/ringfocusConfigVersion.cmake)
   if(NOT EXISTS ${WORK_DIR}/prefix/${file})

@@ -7,32 +7,15 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# What a caller needs, and what those headers include; nothing of the dialogue.
-set(RINGFOCUS_PUBLIC_HEADERS
-    ringfocus.hpp
-    numeric/spline.hpp
-    geometry/design.hpp
-    geometry/profile.hpp
-    geometry/solve.hpp
-    geometry/report.hpp
-    analysis/aperture.hpp
-    analysis/feed.hpp
-    analysis/rows.hpp
-    analysis/series.hpp
-    analysis/units.hpp
-    export/export.hpp
-    records/layout.hpp
-    records/reports.hpp
-    physics/constants.hpp
-    physics/feed_pattern.hpp
-    physics/fields.hpp
-    physics/po.hpp
-    physics/surface.hpp)
-foreach(header ${RINGFOCUS_PUBLIC_HEADERS})
-  get_filename_component(subdir ${header} DIRECTORY)
-  install(FILES ${PROJECT_SOURCE_DIR}/src/${header}
-          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ringfocus/${subdir}
-          COMPONENT development)
+# The core's public headers: every header of its folders (cmake/layers.cmake) but those
+# named *_internal.hpp, which only the library's own sources include, under the one include
+# root include/ (as "ringfocus/<folder>/<name>.hpp").
+install(FILES ${PROJECT_SOURCE_DIR}/src/ringfocus/ringfocus.hpp
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ringfocus COMPONENT development)
+foreach(folder ${RINGFOCUS_CORE_FOLDERS})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/ringfocus/${folder}
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ringfocus COMPONENT development
+          FILES_MATCHING PATTERN "*.hpp" PATTERN "*_internal.hpp" EXCLUDE PATTERN "occt" EXCLUDE)
 endforeach()
 
 set(RINGFOCUS_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ringfocus)

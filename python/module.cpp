@@ -31,21 +31,21 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/feed.hpp"
-#include "analysis/quantities.hpp"
-#include "analysis/rows.hpp"
-#include "analysis/series.hpp"
-#include "analysis/units.hpp"
-#include "export/export.hpp"
-#include "geometry/solve.hpp"
-#include "physics/feed_pattern.hpp"
-#include "physics/po.hpp"
+#include "ringfocus/analysis/feed.hpp"
+#include "ringfocus/analysis/quantities.hpp"
+#include "ringfocus/analysis/rows.hpp"
+#include "ringfocus/analysis/series.hpp"
+#include "ringfocus/analysis/units.hpp"
+#include "ringfocus/export/export.hpp"
+#include "ringfocus/analysis/solve.hpp"
+#include "ringfocus/physics/feed_pattern.hpp"
+#include "ringfocus/physics/po.hpp"
 #ifdef RINGFOCUS_HAVE_SEARCH
-#include "search/design_search.hpp"
-#include "search/search_listing.hpp"
+#include "ringfocus/search/design_search.hpp"
+#include "ringfocus/search/search_listing.hpp"
 #endif
 #ifdef RINGFOCUS_HAVE_CAD
-#include "cad/occt/write_cad.hpp"
+#include "ringfocus/cad/occt/write_cad.hpp"
 #endif
 
 namespace py = pybind11;

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/design.hpp"
-#include "geometry/profile.hpp"
+#include "ringfocus/geometry/design.hpp"
+#include "ringfocus/geometry/profile.hpp"
 #include "svg.hpp"
 
 namespace ringfocus::report {

@@ -11,8 +11,8 @@
 #include <system_error>
 #include <utility>
 
-#include "analysis/units.hpp"
-#include "records/schema.hpp"
+#include "ringfocus/analysis/units.hpp"
+#include "ringfocus/layout/schema.hpp"
 
 namespace ringfocus::report {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "analysis/feed.hpp"
-#include "records/layout.hpp"
+#include "ringfocus/analysis/feed.hpp"
+#include "ringfocus/layout/layout.hpp"
 #include "svg.hpp"
 
 namespace ringfocus::report {

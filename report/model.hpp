@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/aperture.hpp"
-#include "geometry/solve.hpp"
+#include "ringfocus/analysis/aperture.hpp"
+#include "ringfocus/analysis/solve.hpp"
 #include "listing.hpp"
 
 namespace ringfocus::report {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/units.hpp"
+#include "ringfocus/analysis/units.hpp"
 #include "drawing.hpp"
 #include "figures.hpp"
 #include "model.hpp"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "cad/occt/write_cad.hpp"
+#include "ringfocus/cad/occt/write_cad.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include "app/files.hpp"
-#include "app/run.hpp"
+#include "io/memory_files.hpp"
+#include "dialogue/session.hpp"
 #include "cli/cli.hpp"
 #include "io/answer_input.hpp"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "cad/occt/write_cad.hpp"
+#include "ringfocus/cad/occt/write_cad.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"

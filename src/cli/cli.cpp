@@ -6,7 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/files.hpp"
+#include "io/memory_files.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 

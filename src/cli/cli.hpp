@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "dialogue/streams.hpp"
+#include "io/streams.hpp"
 
 namespace ringfocus {
 

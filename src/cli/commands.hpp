@@ -11,7 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/output.hpp"
-#include "dialogue/streams.hpp"
+#include "io/streams.hpp"
 
 namespace ringfocus::cli {
 

@@ -4,7 +4,7 @@
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
-#include "records/reports.hpp"
+#include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
 namespace {

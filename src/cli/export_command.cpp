@@ -7,8 +7,8 @@
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
-#include "export/export.hpp"
-#include "records/reports.hpp"
+#include "ringfocus/export/export.hpp"
+#include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
 namespace {

@@ -2,11 +2,11 @@
 // aperture amplitude it gives.
 #include <memory>
 
-#include "analysis/feed.hpp"
+#include "ringfocus/analysis/feed.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
-#include "records/reports.hpp"
+#include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
 namespace {

@@ -1,11 +1,11 @@
 // ringfocus machining: the subreflector's depth and radius of curvature against diameter.
 #include <memory>
 
-#include "analysis/rows.hpp"
+#include "ringfocus/analysis/rows.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
-#include "records/reports.hpp"
+#include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "analysis/units.hpp"
+#include "ringfocus/analysis/units.hpp"
 #include "dialogue/reader.hpp"
-#include "export/export.hpp"
+#include "ringfocus/export/export.hpp"
 
 namespace ringfocus::cli {
 namespace {

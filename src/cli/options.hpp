@@ -14,8 +14,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "analysis/series.hpp"
-#include "geometry/solve.hpp"
+#include "ringfocus/analysis/series.hpp"
+#include "ringfocus/analysis/solve.hpp"
 
 namespace ringfocus::cli {
 

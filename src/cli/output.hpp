@@ -24,10 +24,10 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "analysis/quantities.hpp"
-#include "dialogue/streams.hpp"
-#include "geometry/solve.hpp"
-#include "records/layout.hpp"
+#include "ringfocus/analysis/quantities.hpp"
+#include "io/streams.hpp"
+#include "ringfocus/analysis/solve.hpp"
+#include "ringfocus/layout/layout.hpp"
 
 namespace ringfocus::cli {
 

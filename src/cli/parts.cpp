@@ -1,8 +1,8 @@
 #include "cli/parts.hpp"
 
 #include "cli/options.hpp"
-#include "geometry/report.hpp"
-#include "records/reports.hpp"
+#include "ringfocus/analysis/warnings.hpp"
+#include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
 

@@ -8,9 +8,9 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "analysis/feed.hpp"
+#include "ringfocus/analysis/feed.hpp"
 #include "cli/output.hpp"
-#include "geometry/solve.hpp"
+#include "ringfocus/analysis/solve.hpp"
 
 namespace ringfocus::cli {
 

@@ -2,11 +2,11 @@
 // U = sin(theta) D / wavelength or against angle.
 #include <memory>
 
-#include "analysis/rows.hpp"
+#include "ringfocus/analysis/rows.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
-#include "records/reports.hpp"
+#include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
 namespace {

@@ -10,9 +10,9 @@
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
-#include "physics/po.hpp"
-#include "records/reports.hpp"
-#include "records/schema.hpp"
+#include "ringfocus/physics/po.hpp"
+#include "ringfocus/records/reports.hpp"
+#include "ringfocus/layout/schema.hpp"
 
 namespace ringfocus::cli {
 namespace {

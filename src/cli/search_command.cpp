@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/feed.hpp"
+#include "ringfocus/analysis/feed.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
-#include "dialogue/streams.hpp"
-#include "records/reports.hpp"
-#include "search/design_search.hpp"
-#include "search/search_listing.hpp"
+#include "io/streams.hpp"
+#include "ringfocus/records/reports.hpp"
+#include "ringfocus/search/design_search.hpp"
+#include "ringfocus/search/search_listing.hpp"
 
 namespace ringfocus::cli {
 namespace {

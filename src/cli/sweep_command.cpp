@@ -2,11 +2,11 @@
 // level, or of levels at a fixed beamwidth.
 #include <memory>
 
-#include "analysis/rows.hpp"
+#include "ringfocus/analysis/rows.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
-#include "records/reports.hpp"
+#include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
 namespace {

@@ -1,6 +1,6 @@
 #include "dialogue/dialogue.hpp"
 
-#include "analysis/units.hpp"
+#include "ringfocus/analysis/units.hpp"
 
 namespace ringfocus {
 

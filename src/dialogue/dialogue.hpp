@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/series.hpp"
+#include "ringfocus/analysis/series.hpp"
 #include "dialogue/reader.hpp"
-#include "dialogue/streams.hpp"
-#include "records/layout.hpp"
+#include "io/streams.hpp"
+#include "ringfocus/layout/layout.hpp"
 
 namespace ringfocus {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/streams.hpp"
+#include "io/streams.hpp"
 
 namespace ringfocus {
 

@@ -5,7 +5,7 @@
 #include <istream>
 #include <ostream>
 
-#include "dialogue/streams.hpp"
+#include "io/streams.hpp"
 
 namespace ringfocus {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/feed.hpp"
-#include "analysis/series.hpp"
-#include "export/export.hpp"
-#include "geometry/solve.hpp"
+#include "ringfocus/analysis/feed.hpp"
+#include "ringfocus/analysis/series.hpp"
+#include "ringfocus/export/export.hpp"
+#include "ringfocus/analysis/solve.hpp"
 
 namespace ringfocus {
 

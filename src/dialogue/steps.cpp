@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "analysis/rows.hpp"
-#include "geometry/report.hpp"
-#include "records/reports.hpp"
+#include "ringfocus/analysis/rows.hpp"
+#include "ringfocus/analysis/warnings.hpp"
+#include "ringfocus/records/reports.hpp"
 
 namespace ringfocus {
 namespace {

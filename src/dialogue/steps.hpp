@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "analysis/feed.hpp"
+#include "ringfocus/analysis/feed.hpp"
 #include "dialogue/dialogue.hpp"
 #include "dialogue/state.hpp"
-#include "export/export.hpp"
-#include "geometry/solve.hpp"
+#include "ringfocus/export/export.hpp"
+#include "ringfocus/analysis/solve.hpp"
 
 namespace ringfocus {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "dialogue/streams.hpp"
+#include "io/streams.hpp"
 
 namespace ringfocus {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/streams.hpp"
+#include "io/streams.hpp"
 
 namespace ringfocus {
 

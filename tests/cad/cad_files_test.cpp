@@ -29,9 +29,9 @@
 #include <UnitsMethods.hxx>
 
 #include "../unit/cad_support.hpp"
-#include "cad/model.hpp"
-#include "cad/occt/write_cad.hpp"
-#include "geometry/profile.hpp"
+#include "ringfocus/cad/model.hpp"
+#include "ringfocus/cad/occt/write_cad.hpp"
+#include "ringfocus/geometry/profile.hpp"
 
 namespace ringfocus::cad {
 namespace {

@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "records/layout.hpp"
-#include "records/reports.hpp"
+#include "ringfocus/layout/layout.hpp"
+#include "ringfocus/records/reports.hpp"
 #include "support.hpp"
 
 namespace ringfocus::cli_test {

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/output.hpp"
-#include "search/design_search.hpp"
+#include "ringfocus/search/design_search.hpp"
 #include "support.hpp"
 
 namespace ringfocus::cli_test {

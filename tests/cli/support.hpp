@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/files.hpp"
-#include "app/run.hpp"
+#include "io/memory_files.hpp"
+#include "dialogue/session.hpp"
 #include "cli/cli.hpp"
 
 namespace ringfocus::cli_test {

@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <string>
 
-#include "dialogue/streams.hpp"
+#include "io/streams.hpp"
 
 namespace ringfocus::fuzz {
 

@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "physics/bessel.hpp"
-#include "physics/fields.hpp"
-#include "physics/po.hpp"
-#include "physics/trig.hpp"
+#include "ringfocus/physics/bessel.hpp"
+#include "ringfocus/physics/fields.hpp"
+#include "ringfocus/physics/po.hpp"
+#include "ringfocus/physics/trig.hpp"
 #include "physics_support.hpp"
 
 namespace ringfocus::physics {

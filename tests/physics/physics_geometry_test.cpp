@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "physics/po.hpp"
-#include "physics/surface.hpp"
+#include "ringfocus/physics/po.hpp"
+#include "ringfocus/physics/surface.hpp"
 #include "physics_support.hpp"
 
 namespace ringfocus::physics {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/feed.hpp"
-#include "analysis/pattern.hpp"
-#include "physics/po.hpp"
+#include "ringfocus/analysis/feed.hpp"
+#include "ringfocus/analysis/pattern.hpp"
+#include "ringfocus/physics/po.hpp"
 #include "physics_support.hpp"
 
 namespace ringfocus::physics {

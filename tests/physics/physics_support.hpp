@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "physics/po.hpp"
+#include "ringfocus/physics/po.hpp"
 
 namespace ringfocus::physics::testing {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "drawing.hpp"
-#include "geometry/design.hpp"
-#include "geometry/profile.hpp"
-#include "geometry/solve.hpp"
+#include "ringfocus/geometry/design.hpp"
+#include "ringfocus/geometry/profile.hpp"
+#include "ringfocus/analysis/solve.hpp"
 
 namespace ringfocus::report::test {
 namespace {

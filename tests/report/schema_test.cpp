@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "records/layout.hpp"
-#include "records/schema.hpp"
+#include "ringfocus/layout/layout.hpp"
+#include "ringfocus/layout/schema.hpp"
 
 namespace ringfocus::schema::test {
 namespace {

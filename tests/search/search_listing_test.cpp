@@ -1,5 +1,5 @@
 // The search's listing records: the fixed columns a reader of the listing relies on.
-#include "search/search_listing.hpp"
+#include "ringfocus/search/search_listing.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the library's feed path.
 #pragma once
 
-#include "search/design_search.hpp"
+#include "ringfocus/search/design_search.hpp"
 
 namespace ringfocus::testing {
 

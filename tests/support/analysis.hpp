@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dialogue/dialogue.hpp"
-#include "geometry/solve.hpp"
+#include "ringfocus/analysis/solve.hpp"
 
 namespace ringfocus::testing {
 

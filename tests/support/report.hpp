@@ -21,8 +21,8 @@
 
 #include "listing.hpp"
 #include "figures.hpp"
-#include "records/layout.hpp"
-#include "records/schema.hpp"
+#include "ringfocus/layout/layout.hpp"
+#include "ringfocus/layout/schema.hpp"
 #include "support/process.hpp"
 
 namespace ringfocus::report::test {

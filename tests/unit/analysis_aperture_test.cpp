@@ -1,6 +1,6 @@
 // Aperture distribution: the mapping from aperture radius to feed angle and the amplitude
 // factor of geometric optics, checked against the geometry and power conservation.
-#include "analysis/aperture.hpp"
+#include "ringfocus/analysis/aperture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialogue/steps.hpp"
-#include "numeric/quadrature.hpp"
+#include "ringfocus/numeric/quadrature.hpp"
 #include "support/analysis.hpp"
 
 namespace ringfocus {

@@ -1,6 +1,6 @@
 // Feed model: the cosine-power exponent, the spillover loss, the aperture amplitude and the
 // amplitude taper, checked against their defining identities and closed forms.
-#include "analysis/feed.hpp"
+#include "ringfocus/analysis/feed.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/aperture.hpp"
+#include "ringfocus/analysis/aperture.hpp"
 #include "support/analysis.hpp"
 
 namespace ringfocus {

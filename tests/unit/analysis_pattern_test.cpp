@@ -1,6 +1,6 @@
 // Pattern integral and directivity against the closed forms of uniformly illuminated
 // apertures, and the identities that tie the tables together.
-#include "analysis/pattern.hpp"
+#include "ringfocus/analysis/pattern.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "analysis/aperture.hpp"
-#include "analysis/feed.hpp"
-#include "analysis/units.hpp"
-#include "records/layout.hpp"
+#include "ringfocus/analysis/aperture.hpp"
+#include "ringfocus/analysis/feed.hpp"
+#include "ringfocus/analysis/units.hpp"
+#include "ringfocus/layout/layout.hpp"
 #include "support/analysis.hpp"
 
 namespace ringfocus {

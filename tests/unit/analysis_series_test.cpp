@@ -1,5 +1,5 @@
 // Row counts of the series entered as start, stop, step.
-#include "analysis/series.hpp"
+#include "ringfocus/analysis/series.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/aperture.hpp"
-#include "analysis/feed.hpp"
-#include "analysis/pattern.hpp"
-#include "analysis/rows.hpp"
-#include "analysis/units.hpp"
+#include "ringfocus/analysis/aperture.hpp"
+#include "ringfocus/analysis/feed.hpp"
+#include "ringfocus/analysis/pattern.hpp"
+#include "ringfocus/analysis/rows.hpp"
+#include "ringfocus/analysis/units.hpp"
 #include "dialogue/steps.hpp"
-#include "records/layout.hpp"
+#include "ringfocus/layout/layout.hpp"
 #include "support/analysis.hpp"
 
 namespace ringfocus {

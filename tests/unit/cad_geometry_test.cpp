@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "cad/dxf.hpp"
-#include "cad/meridian.hpp"
-#include "cad/mesh.hpp"
-#include "cad/model.hpp"
-#include "cad/options.hpp"
+#include "ringfocus/cad/dxf.hpp"
+#include "ringfocus/cad/meridian.hpp"
+#include "ringfocus/cad/mesh.hpp"
+#include "ringfocus/cad/model.hpp"
+#include "ringfocus/cad/options.hpp"
 #include "cad_support.hpp"
-#include "geometry/profile.hpp"
+#include "ringfocus/geometry/profile.hpp"
 
 namespace ringfocus::cad {
 namespace {

@@ -10,8 +10,8 @@
 #include <ostream>
 #include <string>
 
-#include "geometry/design.hpp"
-#include "geometry/solve.hpp"
+#include "ringfocus/geometry/design.hpp"
+#include "ringfocus/analysis/solve.hpp"
 
 namespace ringfocus::testing {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/layout.hpp"
+#include "ringfocus/layout/layout.hpp"
 
 namespace ringfocus {
 namespace {

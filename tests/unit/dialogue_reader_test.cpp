@@ -6,7 +6,7 @@
 #include <streambuf>
 #include <string>
 
-#include "app/files.hpp"
+#include "io/memory_files.hpp"
 #include "dialogue/dialogue.hpp"
 #include "dialogue/reader.hpp"
 

@@ -3,8 +3,8 @@
 #include <limits>
 #include <sstream>
 
-#include "analysis/units.hpp"
-#include "app/files.hpp"
+#include "ringfocus/analysis/units.hpp"
+#include "io/memory_files.hpp"
 #include "dialogue/dialogue.hpp"
 
 namespace ringfocus {

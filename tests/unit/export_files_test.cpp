@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/files.hpp"
+#include "io/memory_files.hpp"
 #include "dialogue/steps.hpp"
-#include "export/export.hpp"
+#include "ringfocus/export/export.hpp"
 
 namespace ringfocus {
 namespace {

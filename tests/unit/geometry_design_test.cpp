@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/files.hpp"
+#include "io/memory_files.hpp"
 #include "dialogue/steps.hpp"
-#include "geometry/design.hpp"
-#include "geometry/profile.hpp"
-#include "geometry/solve.hpp"
+#include "ringfocus/geometry/design.hpp"
+#include "ringfocus/geometry/profile.hpp"
+#include "ringfocus/analysis/solve.hpp"
 
 namespace ringfocus {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ringfocus.hpp"
+#include "ringfocus/ringfocus.hpp"
 
 namespace ringfocus {
 namespace {

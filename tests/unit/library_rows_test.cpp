@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/files.hpp"
-#include "app/run.hpp"
-#include "ringfocus.hpp"
+#include "io/memory_files.hpp"
+#include "dialogue/session.hpp"
+#include "ringfocus/ringfocus.hpp"
 
 namespace ringfocus {
 namespace {

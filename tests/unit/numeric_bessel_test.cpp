@@ -1,5 +1,5 @@
 // Tests of BESSJ0 against closed-form facts of J0 and the C library's double-precision j0.
-#include "numeric/bessel.hpp"
+#include "ringfocus/numeric/bessel.hpp"
 
 #include <gtest/gtest.h>
 

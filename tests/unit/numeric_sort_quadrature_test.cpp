@@ -3,8 +3,8 @@
 // Quadrature references are exact integrals of polynomials and the closed forms of Simpson's
 // and the trapezoid rule, computed in double; tolerances are stated in units of float
 // epsilon times the size of the integrand's integral.
-#include "numeric/quadrature.hpp"
-#include "numeric/sort.hpp"
+#include "ringfocus/numeric/quadrature.hpp"
+#include "ringfocus/numeric/sort.hpp"
 
 #include <gtest/gtest.h>
 

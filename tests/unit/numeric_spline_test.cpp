@@ -3,7 +3,7 @@
 // Expected values come from hand computation on small tables, from straight lines (which the
 // spline reproduces), and from an independent natural spline computed here in long double by
 // the second-derivative ("moment") formulation.
-#include "numeric/spline.hpp"
+#include "ringfocus/numeric/spline.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,153 @@
+#include "ringfocus/analysis/rows.hpp"
+
+#include <cmath>
+#include <vector>
+
+#include "ringfocus/analysis/pattern.hpp"
+#include "ringfocus/analysis/units.hpp"
+
+namespace ringfocus {
+namespace {
+
+// Abscissas given one by one, read as a Series is: each table's loop is written once, over
+// either kind of abscissas.
+struct Values {
+    std::span<const float> values;
+    [[nodiscard]] float at(std::int32_t i) const { return values[static_cast<std::size_t>(i)]; }
+};
+
+} // namespace
+
+void machining_rows(const SolvedDesign &solved, const Series &diameters, std::int32_t count,
+                    const RowSink<MachiningRow> &sink) {
+    const SubreflectorProfile &profile = solved.profile;
+    constexpr float flat = 0.0001F;
+    constexpr float limit = 10000.0F;
+    for (std::int32_t i = 0; i < count; ++i) {
+        MachiningRow row;
+        row.diameter = diameters.at(i);
+        const float u = row.diameter / 2.0F;
+        row.depth = profile.spline.eval(u).s - profile.lowest;
+        // Curvature from the double-precision twin of the profile.
+        const double kappa = profile.twin.eval(static_cast<double>(u)).k;
+        if (std::fabs(kappa) > static_cast<double>(flat)) {
+            row.radius_of_curvature = static_cast<float>(1.0 / kappa);
+        } else {
+            row.radius_of_curvature = kappa < 0.0 ? -limit : limit;
+        }
+        sink(row);
+    }
+}
+
+namespace {
+
+// The reference maximum covers every table since the last feed evaluation, this one
+// included, so all values are computed before the first row is given; they are kept in a
+// vector of the table's length.
+template <class Abscissas>
+void u_space_rows_over(const FeedEvaluation &feed, const SolvedDesign &solved, const Abscissas &u,
+                       std::int32_t count, float &reference_max, const RowSink<PatternRow> &sink) {
+    const PatternRadii radii = pattern_radii(solved.aperture);
+    std::vector<float> values(static_cast<std::size_t>(count > 0 ? count : 0));
+    for (std::int32_t i = 0; i < count; ++i) {
+        const float magnitude_u = std::fabs(u.at(i));
+        const float value = pattern_integral(radii, feed.amplitude, pi * magnitude_u);
+        values[static_cast<std::size_t>(i)] = value;
+        if (std::fabs(value) > reference_max) reference_max = std::fabs(value);
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        const float ratio = std::fabs(values[static_cast<std::size_t>(i)] / reference_max);
+        float db = -240.0F;
+        if (ratio > 1.0e-12F) db = 20.0F * std::log10(ratio);
+        sink(PatternRow{u.at(i), db});
+    }
+}
+
+} // namespace
+
+void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, const Series &u,
+                  std::int32_t count, float &reference_max, const RowSink<PatternRow> &sink) {
+    u_space_rows_over(feed, solved, u, count, reference_max, sink);
+}
+
+void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, std::span<const float> u,
+                  float &reference_max, const RowSink<PatternRow> &sink) {
+    u_space_rows_over(feed, solved, Values{u}, static_cast<std::int32_t>(u.size()), reference_max,
+                      sink);
+}
+
+AnglePatternHeader angle_pattern_header(const SolvedDesign &solved, const FeedEvaluation &feed,
+                                        float frequency_ghz, std::int32_t unit_code) {
+    AnglePatternHeader header;
+    header.wavelength = wavelength(frequency_ghz, unit_code);
+    header.directivity =
+        directivity(solved.design.D, header.wavelength, feed.spillover, feed.taper);
+    return header;
+}
+
+namespace {
+
+template <class Abscissas>
+void angle_pattern_rows_over(const SolvedDesign &solved, const FeedEvaluation &feed,
+                             const AnglePatternHeader &header, const Abscissas &angles,
+                             std::int32_t count, bool normalized, const RowSink<PatternRow> &sink) {
+    const PatternRadii radii = pattern_radii(solved.aperture);
+    const float on_axis = on_axis_integral(radii, feed.amplitude);
+    const float reciprocal = 1.0F / on_axis;
+    const float D = solved.design.D;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const float angle = angles.at(i);
+        const float s = std::sin(std::fabs(degree * angle));
+        const float v = ((D * pi) * s) / header.wavelength;
+        float gain =
+            20.0F * std::log10(std::fabs(pattern_integral(radii, feed.amplitude, v) * reciprocal));
+        if (!normalized) gain = header.directivity + gain;
+        sink(PatternRow{angle, gain});
+    }
+}
+
+} // namespace
+
+void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
+                        const AnglePatternHeader &header, const Series &angles, std::int32_t count,
+                        bool normalized, const RowSink<PatternRow> &sink) {
+    angle_pattern_rows_over(solved, feed, header, angles, count, normalized, sink);
+}
+
+void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
+                        const AnglePatternHeader &header, std::span<const float> angles,
+                        bool normalized, const RowSink<PatternRow> &sink) {
+    angle_pattern_rows_over(solved, feed, header, Values{angles},
+                            static_cast<std::int32_t>(angles.size()), normalized, sink);
+}
+
+namespace {
+
+template <class Abscissas>
+void sweep_rows_over(const SolvedDesign &solved, SweepMode mode, float fixed,
+                     const Abscissas &values, std::int32_t count, const RowSink<SweepRow> &sink) {
+    const bool vary_beamwidth = mode == SweepMode::Beamwidth;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const float v = values.at(i);
+        const float beamwidth = vary_beamwidth ? v : fixed;
+        const float level = vary_beamwidth ? fixed : v;
+        const FeedEvaluation feed = evaluate_feed(solved, beamwidth, level);
+        const float total = feed.spillover + feed.taper;
+        sink(SweepRow{beamwidth, level, feed.spillover, feed.taper, total});
+    }
+}
+
+} // namespace
+
+void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed, const Series &values,
+                std::int32_t count, const RowSink<SweepRow> &sink) {
+    sweep_rows_over(solved, mode, fixed, values, count, sink);
+}
+
+void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed,
+                std::span<const float> values, const RowSink<SweepRow> &sink) {
+    sweep_rows_over(solved, mode, fixed, Values{values}, static_cast<std::int32_t>(values.size()),
+                    sink);
+}
+
+} // namespace ringfocus
