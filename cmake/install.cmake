@@ -13,6 +13,9 @@ include(CMakePackageConfigHelpers)
 install(FILES ${PROJECT_SOURCE_DIR}/src/ringfocus/ringfocus.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ringfocus COMPONENT development)
 foreach(folder ${RINGFOCUS_CORE_FOLDERS})
+  if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/ringfocus/${folder})
+    continue()
+  endif()
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/ringfocus/${folder}
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ringfocus COMPONENT development
           FILES_MATCHING PATTERN "*.hpp" PATTERN "*_internal.hpp" EXCLUDE PATTERN "occt" EXCLUDE)

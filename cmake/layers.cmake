@@ -5,7 +5,8 @@
 #
 # The core library (src/ringfocus, include root src, headers included as
 # "ringfocus/<folder>/<name>.hpp"): values in, values out; nothing asked, no file known.
-set(RINGFOCUS_CORE_FOLDERS common numeric layout geometry analysis records export physics cad)
+set(RINGFOCUS_CORE_FOLDERS common numeric layout formats geometry feeds analysis shaping records
+                           export physics system cad)
 # Libraries of their own above the core, then the faces. Each entry is a folder of the
 # source tree; its headers are included as "<last part of the folder>/<name>.hpp" (src/io
 # as "io/...", and so on), except the report's and Python's, which nothing else includes.
