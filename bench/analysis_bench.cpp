@@ -6,21 +6,22 @@
 // - BM_SolveDesignAndFeed: solve_design and one evaluate_feed, what a batch design with a
 //   feed costs; designs per second.
 // - BM_AnglePattern2001: angle_pattern_rows for 2001 rows, 0 to 20 degrees at 12 GHz in
-//   inches (scale values up to about 33, both regimes of BESSJ0): per row the scale value,
-//   one pattern integral (201 BESSJ0 calls and one SIMP) and the dB value; rows per second.
-// - BM_BareBessel2001x201: the same 2001 x 201 BESSJ0 calls on the same arguments, formed the
+//   inches (scale values up to about 33, both regimes of bessel_j0): per row the scale value,
+//   one pattern integral (201 bessel_j0 calls and one simpson_integral) and the dB value;
+//   rows per second.
+// - BM_BareBessel2001x201: the same 2001 x 201 bessel_j0 calls on the same arguments, formed the
 //   same way, and nothing else. The pattern's target is at most 1.25 times this.
 // - BM_AnglePattern2001Dialogue: the whole angle pattern step as a run performs it, rendering
 //   and writing every row to both streams (for information).
 // - BM_LossSweep201: sweep_rows for 201 rows (exponent, spillover, aperture amplitude and
 //   taper per row); rows per second.
+#include "dialogue/steps.hpp"
+#include "io/memory_files.hpp"
 #include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/analysis/pattern.hpp"
 #include "ringfocus/analysis/rows.hpp"
-#include "ringfocus/analysis/units.hpp"
-#include "io/memory_files.hpp"
-#include "dialogue/steps.hpp"
 #include "ringfocus/analysis/solve.hpp"
+#include "ringfocus/common/units.hpp"
 #include "ringfocus/numeric/bessel.hpp"
 
 #include <benchmark/benchmark.h>
@@ -43,7 +44,7 @@ constexpr Series kBeamwidths{60.0F, 260.0F, 1.0F};
 struct Prepared {
     SolvedDesign solved = solve_design(kWorked);
     FeedEvaluation feed = evaluate_feed(solved, 128.0F, 10.0F);
-    AnglePatternHeader header = angle_pattern_header(solved, feed, 12.0F, 1);
+    AnglePatternHeader header = angle_pattern_header(solved, feed, 12.0F, LengthUnit::Inch);
     [[nodiscard]] float scale(std::int32_t row) const {
         const float angle = kAngles.at(row);
         const float s = std::sin(std::fabs(degree * angle));
@@ -95,7 +96,7 @@ void BM_BareBessel2001x201(benchmark::State &state) {
     for (auto _ : state) {
         for (std::int32_t i = 0; i < kPatternRows; ++i) {
             const float v = p.scale(i);
-            for (const float r : radii.r) benchmark::DoNotOptimize(BESSJ0(v * r));
+            for (const float r : radii.r) benchmark::DoNotOptimize(bessel_j0(v * r));
         }
     }
     per_item_counter(state, kPatternRows, "per_row");

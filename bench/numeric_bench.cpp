@@ -1,7 +1,7 @@
 // Benchmarks of the numerical routines on the sizes the program uses.
 //
 // The J0 benchmarks evaluate the same 201 arguments, spread evenly over 0..60 as in a 201-point
-// pattern integral (both regimes of BESSJ0); the counter "per_call" is the time of one call.
+// pattern integral (both regimes of bessel_j0); the counter "per_call" is the time of one call.
 #include "ringfocus/numeric/bessel.hpp"
 #include "ringfocus/numeric/quadrature.hpp"
 #include "ringfocus/numeric/spline.hpp"
@@ -28,14 +28,14 @@ void per_call_counter(benchmark::State &state, std::size_t calls) {
                                                         benchmark::Counter::kInvert);
 }
 
-void BM_BESSJ0(benchmark::State &state) {
+void BM_bessel_j0(benchmark::State &state) {
     const auto xs = pattern_arguments();
     for (auto _ : state) {
-        for (const float x : xs) benchmark::DoNotOptimize(ringfocus::BESSJ0(x));
+        for (const float x : xs) benchmark::DoNotOptimize(ringfocus::bessel_j0(x));
     }
     per_call_counter(state, xs.size());
 }
-BENCHMARK(BM_BESSJ0);
+BENCHMARK(BM_bessel_j0);
 
 void BM_libc_j0(benchmark::State &state) {
     const auto xs = pattern_arguments();
@@ -59,7 +59,7 @@ BENCHMARK(BM_std_cyl_bessel_j0);
 
 // A 233-knot profile table (a gently curved, strictly increasing profile), fitted and then
 // evaluated at 1000 abscissas across and slightly beyond its range.
-void BM_SPLIN_and_1000_SPEVL(benchmark::State &state) {
+void BM_fit_spline_and_1000_evaluate_spline(benchmark::State &state) {
     constexpr std::size_t kKnots = 233;
     ringfocus::Spline<float, kKnots> spline;
     for (std::size_t i = 0; i < kKnots; ++i) {
@@ -77,16 +77,16 @@ void BM_SPLIN_and_1000_SPEVL(benchmark::State &state) {
         }
     }
 }
-BENCHMARK(BM_SPLIN_and_1000_SPEVL);
+BENCHMARK(BM_fit_spline_and_1000_evaluate_spline);
 
-void BM_SIMP_201(benchmark::State &state) {
+void BM_simpson_integral_201(benchmark::State &state) {
     std::array<float, kPatternPoints> y{};
     for (std::size_t i = 0; i < y.size(); ++i) y[i] = std::cos(0.01f * static_cast<float>(i));
     for (auto _ : state) {
         benchmark::DoNotOptimize(y.data());
-        benchmark::DoNotOptimize(ringfocus::SIMP(y, 0.01f));
+        benchmark::DoNotOptimize(ringfocus::simpson_integral(y, 0.01f));
     }
 }
-BENCHMARK(BM_SIMP_201);
+BENCHMARK(BM_simpson_integral_201);
 
 } // namespace

@@ -26,7 +26,7 @@ constexpr unsigned kThreads = 2;
 
 PoSettings settings() {
     PoSettings s;
-    s.unit = 4;
+    s.unit = ringfocus::LengthUnit::Metre;
     s.frequency_ghz = speed_of_light / 0.3; // wavelength 0.3 m: Ds 10, D 100 wavelengths
     s.threads = kThreads;
     return s;

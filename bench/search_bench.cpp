@@ -23,7 +23,7 @@ SearchRequest issue_case() {
     request.beamwidth = 128.0F;
     request.level = -10.0F;
     request.frequency_ghz = 12.0F;
-    request.unit_code = 1;
+    request.unit = ringfocus::LengthUnit::Inch;
     return request;
 }
 

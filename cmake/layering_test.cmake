@@ -1,9 +1,8 @@
 cmake_policy(VERSION 3.25)
 # Every include of the project's own headers goes down the layers of cmake/layers.cmake:
 # a folder includes its own headers and those of earlier layers only, and a face (the
-# dialogue, the command line, the report, Python) none of another face, except the command
-# line the dialogue's answer reader; the app, above them all, picks one. This rules out
-# every cycle between folders.
+# dialogue, the command line, the report, Python) none of another face; the app, above them
+# all, picks one. This rules out every cycle between folders.
 # Variable: SOURCE_DIR.
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
@@ -56,8 +55,7 @@ foreach(i RANGE ${last})
       if(target GREATER i)
         string(APPEND offenders "${file}: ${line} (${short} is below ${target_short})\n")
       elseif(NOT target EQUAL i AND short IN_LIST RINGFOCUS_FACES
-             AND target_short IN_LIST RINGFOCUS_FACES
-             AND NOT (short STREQUAL "cli" AND included STREQUAL "dialogue/reader.hpp"))
+             AND target_short IN_LIST RINGFOCUS_FACES)
         string(APPEND offenders "${file}: ${line} (a face includes the face ${target_short})\n")
       endif()
     endforeach()

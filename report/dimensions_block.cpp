@@ -5,7 +5,7 @@
 #include <string>
 
 #include "drawing.hpp"
-#include "ringfocus/analysis/units.hpp"
+#include "ringfocus/common/units.hpp"
 
 namespace ringfocus::report::blocks {
 

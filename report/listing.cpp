@@ -11,7 +11,7 @@
 #include <system_error>
 #include <utility>
 
-#include "ringfocus/analysis/units.hpp"
+#include "ringfocus/common/units.hpp"
 #include "ringfocus/layout/schema.hpp"
 
 namespace ringfocus::report {
@@ -315,8 +315,7 @@ std::optional<std::vector<Number>> main_diameter_with_unit(std::string_view line
     auto fields = match(line, L.angle_header[0]);
     if (!fields) return std::nullopt;
     const std::string &unit = (*fields)[1].text;
-    if (std::find(unit_labels.begin(), unit_labels.end(), unit) == unit_labels.end())
-        return std::nullopt;
+    if (!length_unit_of_label(unit)) return std::nullopt;
     return fields;
 }
 

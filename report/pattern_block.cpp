@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ringfocus/analysis/units.hpp"
+#include "ringfocus/common/units.hpp"
 
 namespace ringfocus::report::blocks {
 namespace {
@@ -181,11 +181,9 @@ std::string angle_block(const AnglePattern &p, const DesignListing &design, cons
     facts.push_back(group("Directivity block"));
     facts.push_back(fact("Main diameter", p.main_diameter, p.unit));
     facts.push_back(fact("Frequency", p.frequency_ghz, "GHz"));
-    std::int32_t code = 0;
-    for (std::int32_t c = 1; c <= 4; ++c)
-        if (unit_label(c) == p.unit) code = c;
-    if (code != 0 && p.frequency_ghz.value && *p.frequency_ghz.value > 0.0F) {
-        const float lambda = wavelength(*p.frequency_ghz.value, code);
+    const std::optional<LengthUnit> unit = length_unit_of_label(p.unit);
+    if (unit && p.frequency_ghz.value && *p.frequency_ghz.value > 0.0F) {
+        const float lambda = wavelength(*p.frequency_ghz.value, *unit);
         facts.push_back(fact("Wavelength", "<td>" + fixed(lambda, 4) + "</td>", p.unit));
         if (design.banner.main_diameter.value) {
             facts.push_back(

@@ -14,9 +14,8 @@ ringfocus::Design example_design() {
     float fd = 0.4F;
     float theta0 = 0.0F;
     ringfocus::convert_fd(fd, theta0);
-    ringfocus::RaySet set{0.0F, 36.0F, 4.0F, 12.0F, theta0};
     ringfocus::RootSearch how = ringfocus::RootSearch::Converged;
-    const float d = ringfocus::solve_axis_offset(set, how);
+    const float d = ringfocus::solve_axis_offset(12.0F, 36.0F, 4.0F, theta0, how);
     return ringfocus::design_equations(12.0F, 36.0F, 4.0F, fd, d);
 }
 
@@ -27,7 +26,7 @@ void write_six_files(benchmark::State &state, const char *formats, double thickn
     std::filesystem::create_directories(folder);
     ringfocus::cad::CadOptions options;
     options.prefix = folder / "dish";
-    options.unit = ringfocus::cad::LengthUnit::Inch;
+    options.unit = ringfocus::LengthUnit::Inch;
     options.formats = ringfocus::cad::parse_formats(formats);
     if (thickness > 0) options.thickness = thickness;
     std::int64_t triangles = 0;

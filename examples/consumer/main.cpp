@@ -27,10 +27,10 @@ int main() {
 
     // The pattern normalised to the axis, 0 to 2 degrees at 12 GHz with lengths in inches.
     const ringfocus::AnglePatternHeader header =
-        ringfocus::angle_pattern_header(solved, feed, 12.0F, 1);
+        ringfocus::angle_pattern_header(solved, feed, 12.0F, ringfocus::LengthUnit::Inch);
     const ringfocus::Series angles{0.0F, 2.0F, 0.5F};
-    const auto rows = ringfocus::row_count(angles.start, angles.stop, angles.step,
-                                           ringfocus::RowRule::Table);
+    const auto rows =
+        ringfocus::row_count(angles.start, angles.stop, angles.step, ringfocus::RowRule::Table);
     bool finite = true;
     ringfocus::angle_pattern_rows(solved, feed, header, angles, rows.value_or(0), true,
                                   [&](const ringfocus::PatternRow &row) {

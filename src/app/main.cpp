@@ -3,10 +3,10 @@
 
 #include <unistd.h>
 
-#include "io/memory_files.hpp"
-#include "dialogue/session.hpp"
 #include "cli/cli.hpp"
+#include "dialogue/session.hpp"
 #include "io/answer_input.hpp"
+#include "io/disk_files.hpp"
 
 // Without arguments the dialogue; with a command the batch command line.
 int main(int argc, char **argv) {

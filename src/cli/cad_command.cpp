@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "ringfocus/cad/occt/write_cad.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "ringfocus/cad/occt/write_cad.hpp"
 
 namespace ringfocus::cli {
 namespace {
@@ -29,8 +29,6 @@ struct Given {
 
 Given given(const CadCommand &o, cad::CadSubject subject) {
     switch (subject) {
-    case cad::CadSubject::Unit:
-        return {"--unit", &o.unit};
     case cad::CadSubject::Formats:
         return {"--formats", &o.formats};
     case cad::CadSubject::Thickness:
@@ -51,20 +49,6 @@ UsageError usage_error(const CadCommand &o, const cad::CadRefusal &refusal) {
     return UsageError(usage_message(g.flag, *g.text, refusal.what()));
 }
 
-const char *unit_words(cad::LengthUnit unit) {
-    switch (unit) {
-    case cad::LengthUnit::Inch:
-        return "inches";
-    case cad::LengthUnit::Foot:
-        return "feet";
-    case cad::LengthUnit::Millimetre:
-        return "millimetres";
-    case cad::LengthUnit::Metre:
-        return "metres";
-    }
-    return "";
-}
-
 const char *kind_text(cad::CadFormat format) {
     switch (format) {
     case cad::CadFormat::Step:
@@ -82,7 +66,7 @@ void run(const CadCommand &o, const CommandContext &context) {
     cad::CadOptions options;
     options.prefix = o.prefix;
     try {
-        options.unit = cad::parse_unit(o.unit);
+        options.unit = parse_length_unit(o.unit);
         options.formats = cad::parse_formats(o.formats);
         if (!o.thickness.empty()) options.thickness = parse_number("--thickness", o.thickness);
         if (!o.tolerance.empty()) options.tolerance = parse_number("--tolerance", o.tolerance);
@@ -101,9 +85,9 @@ void run(const CadCommand &o, const CommandContext &context) {
     CommandOutput output = context.open_output(o.output);
     design_records(output, solved);
     const std::vector<std::string> warnings = put_design(output, solved);
-    const std::string unit(cad::unit_name(options.unit));
+    const std::string unit(unit_name(options.unit));
     output.text_records(
-        Records{{std::string(" CAD files in ") + unit_words(options.unit) + ", within " +
+        Records{{" CAD files in " + std::string(unit_words(options.unit)) + ", within " +
                  cad::length_text(report.tolerance) + " of the surfaces" +
                  (report.thickness > 0 ? ", shells " + cad::length_text(report.thickness) + " thick"
                                        : ", surfaces only")},

@@ -6,9 +6,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "io/memory_files.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
+#include "cli/refusals.hpp"
+#include "io/disk_files.hpp"
+#include "io/quoting.hpp"
+#include "ringfocus/common/error.hpp"
 
 namespace ringfocus {
 namespace {
@@ -30,10 +33,17 @@ void write_help(std::ostream &out, const std::string &help) {
     out.flush();
 }
 
-} // namespace
+// A run that failed on the way (a file that cannot be written, a failure of the library):
+// one line, exit status 1.
+int report_failure(std::ostream &out, std::ostream &err, std::string_view what) {
+    out.flush();
+    err << program_name << ": " << escaped(what) << '\n';
+    err.flush();
+    return 1;
+}
 
-int run_cli(std::span<const std::string_view> args, std::ostream &out, std::ostream &err,
-            FileSystem &files) {
+int run_command_line(std::span<const std::string_view> args, std::ostream &out, std::ostream &err,
+                     FileSystem &files) {
     CLI::App app("Designs displaced-axis (\"ring-focus\") dual-reflector antennas. Without "
                  "arguments it asks its questions on the console; with a command it computes "
                  "and prints.",
@@ -84,11 +94,29 @@ int run_cli(std::span<const std::string_view> args, std::ostream &out, std::ostr
     } catch (const cli::UsageError &error) {
         report_usage_error(err, error.what(), command->get_name());
         return 2;
+    } catch (const InputError &error) {
+        // The library refused an input: the one translation of its field into a flag.
+        report_usage_error(err, cli::refusal_message(*command, error), command->get_name());
+        return 2;
+    }
+}
+
+} // namespace
+
+int run_cli(std::span<const std::string_view> args, std::ostream &out, std::ostream &err,
+            FileSystem &files) {
+    // Whatever else ends a command ends it with one line and status 1: no input aborts the
+    // program.
+    try {
+        return run_command_line(args, out, err, files);
     } catch (const RunAbort &abort) {
-        out.flush();
-        err << program_name << ": " << abort.what() << '\n';
-        err.flush();
-        return 1;
+        return report_failure(out, err, abort.what());
+    } catch (const std::bad_alloc &) {
+        return report_failure(out, err, "out of memory");
+    } catch (const std::exception &error) {
+        return report_failure(out, err, error.what());
+    } catch (...) {
+        return report_failure(out, err, "an unknown failure");
     }
 }
 

@@ -84,10 +84,10 @@ void run(const ExportCommand &options, const CommandContext &context) {
     const std::vector<FileRequest> files = file_requests(options);
     bool any_object = false;
     for (const FileRequest &file : files) any_object = any_object || file.kind->object;
-    std::int32_t unit = 0;
+    LengthUnit unit = LengthUnit::Inch;
     if (any_object) {
         if (options.unit.empty()) throw UsageError("--unit is required for an object file");
-        unit = parse_unit("--unit", options.unit);
+        unit = parse_length_unit(options.unit);
     } else if (!options.unit.empty()) {
         throw UsageError(usage_message("--unit", options.unit, "belongs to an object file"));
     }

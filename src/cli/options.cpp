@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "ringfocus/analysis/units.hpp"
-#include "dialogue/reader.hpp"
+#include "io/numbers.hpp"
+#include "io/quoting.hpp"
+#include "ringfocus/common/units.hpp"
 #include "ringfocus/export/export.hpp"
 
 namespace ringfocus::cli {
@@ -42,7 +43,7 @@ float positive_number(std::string_view flag, std::string_view text, std::string_
 } // namespace
 
 std::string usage_message(std::string_view flag, std::string_view value, std::string_view what) {
-    return std::string(flag) + ": \"" + std::string(value) + "\" " + std::string(what);
+    return std::string(flag) + ": \"" + escaped(value) + "\" " + std::string(what);
 }
 
 void add_design_options(CLI::App *command, DesignOptions &options) {
@@ -145,11 +146,6 @@ Bounds parse_bounds(std::string_view flag, std::string_view text) {
     Bounds out{parse_part(flag, text, parts[0], form), parse_part(flag, text, parts[1], form)};
     if (!(out.min <= out.max)) throw UsageError(usage_message(flag, text, "has MIN above MAX"));
     return out;
-}
-
-std::int32_t parse_unit(std::string_view flag, std::string_view text) {
-    if (const auto code = unit_code_of(text)) return *code;
-    throw UsageError(usage_message(flag, text, "is not a length unit (in, ft, mm or m)"));
 }
 
 } // namespace ringfocus::cli

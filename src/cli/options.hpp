@@ -16,6 +16,7 @@
 
 #include "ringfocus/analysis/series.hpp"
 #include "ringfocus/analysis/solve.hpp"
+#include "ringfocus/common/units.hpp"
 
 namespace ringfocus::cli {
 
@@ -26,7 +27,8 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// "FLAG: \"VALUE\" WHAT" — the one line of a usage error.
+// "FLAG: \"VALUE\" WHAT" — the one line of a usage error; control bytes of the value are
+// shown as \xHH.
 [[nodiscard]] std::string usage_message(std::string_view flag, std::string_view value,
                                         std::string_view what);
 
@@ -82,8 +84,5 @@ struct Bounds {
     float max = 0;
 };
 [[nodiscard]] Bounds parse_bounds(std::string_view flag, std::string_view text);
-
-// in|ft|mm|m -> the dialogue's unit codes 1 to 4.
-[[nodiscard]] std::int32_t parse_unit(std::string_view flag, std::string_view text);
 
 } // namespace ringfocus::cli

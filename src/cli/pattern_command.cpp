@@ -2,10 +2,10 @@
 // U = sin(theta) D / wavelength or against angle.
 #include <memory>
 
-#include "ringfocus/analysis/rows.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
@@ -27,7 +27,7 @@ struct PatternRequest {
     bool u_space = false;
     SeriesOption series;
     float frequency = 0;
-    std::int32_t unit = 0;
+    LengthUnit unit = LengthUnit::Inch;
 };
 
 PatternRequest pattern_request(const PatternCommand &o) {
@@ -52,7 +52,7 @@ PatternRequest pattern_request(const PatternCommand &o) {
     if (o.unit.empty()) throw UsageError("--unit is required with --angle");
     request.series = parse_series("--angle", o.angle, RowRule::Table);
     request.frequency = parse_number("--frequency", o.frequency);
-    request.unit = parse_unit("--unit", o.unit);
+    request.unit = parse_length_unit(o.unit);
     return request;
 }
 
@@ -93,7 +93,7 @@ void run(const PatternCommand &options, const CommandContext &context) {
         if (output.format() == Format::Json) {
             nlohmann::json &head = output.head();
             head["frequency_ghz"] = output.number("frequency_ghz", pattern.frequency);
-            head["unit"] = options.unit;
+            head["unit"] = std::string(unit_name(pattern.unit));
             head["wavelength"] = output.number("wavelength", header.wavelength);
             head["directivity_db"] = output.number("directivity_db", header.directivity);
             head["normalized"] = normalized;

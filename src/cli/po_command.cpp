@@ -10,9 +10,9 @@
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "ringfocus/layout/schema.hpp"
 #include "ringfocus/physics/po.hpp"
 #include "ringfocus/records/reports.hpp"
-#include "ringfocus/layout/schema.hpp"
 
 namespace ringfocus::cli {
 namespace {
@@ -70,7 +70,7 @@ void run(const PoCommand &options, const CommandContext &context) {
     const float frequency = parse_number("--frequency", options.frequency);
     if (!(frequency > 0.0F))
         throw UsageError(usage_message("--frequency", options.frequency, "must be positive"));
-    const std::int32_t unit = parse_unit("--unit", options.unit);
+    const LengthUnit unit = parse_length_unit(options.unit);
     const SeriesOption angles = parse_series("--angle", options.angle, RowRule::Table);
     physics::FeedChoice feed{feed_given.beamwidth, feed_given.level, std::nullopt};
     if (!options.feed_pattern.empty()) feed.measured = read_feed_pattern(options.feed_pattern);
@@ -98,7 +98,7 @@ void run(const PoCommand &options, const CommandContext &context) {
     if (output.format() == Format::Json) {
         nlohmann::json &head = output.head();
         head["frequency_ghz"] = output.number("frequency_ghz", frequency);
-        head["unit"] = options.unit;
+        head["unit"] = std::string(unit_name(unit));
         head["wavelength"] = number(r.wavelength);
         head["directivity_dbi"] = number(r.directivity_dbi);
         head["gain_dbi"] = number(r.gain_dbi);

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "ringfocus/analysis/feed.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
 #include "io/streams.hpp"
+#include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/records/reports.hpp"
 #include "ringfocus/search/design_search.hpp"
 #include "ringfocus/search/search_listing.hpp"
@@ -67,7 +67,7 @@ SearchRequest search_request(const SearchCommand &o) {
     if (!o.frequency.empty()) {
         if (o.unit.empty()) throw UsageError("--unit is required with --frequency");
         request.frequency_ghz = parse_number("--frequency", o.frequency);
-        request.unit_code = parse_unit("--unit", o.unit);
+        request.unit = parse_length_unit(o.unit);
     } else if (!o.unit.empty()) {
         throw UsageError(usage_message("--unit", o.unit, "belongs to --frequency"));
     }

@@ -1,6 +1,6 @@
 #include "dialogue/dialogue.hpp"
 
-#include "ringfocus/analysis/units.hpp"
+#include "ringfocus/common/units.hpp"
 
 namespace ringfocus {
 
@@ -46,7 +46,7 @@ void Dialogue::prompt(std::string_view text) {
 
 bool Dialogue::ask(std::string_view question) {
     prompt(question);
-    return reader_.NYES() == 1;
+    return reader_.yes_no() == 1;
 }
 
 std::string Dialogue::file_name() {
@@ -73,11 +73,11 @@ std::string Dialogue::file_name() {
     }
 }
 
-void Dialogue::unit_menu(std::int32_t &code) {
+LengthUnit Dialogue::unit_menu(std::int32_t &code) {
     for (;;) {
         prompt(" Enter length units: 1 in., 2 ft., 3 mm, 4 m ");
         reader_.read({code});
-        if (valid_unit(code)) return;
+        if (valid_unit_code(code)) return length_unit_of_code(code);
         console("' Length units must be 1, 2, 3 or 4.'");
     }
 }

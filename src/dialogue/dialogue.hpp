@@ -10,9 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "ringfocus/analysis/series.hpp"
 #include "dialogue/reader.hpp"
 #include "io/streams.hpp"
+#include "ringfocus/analysis/series.hpp"
+#include "ringfocus/common/units.hpp"
 #include "ringfocus/layout/layout.hpp"
 
 namespace ringfocus {
@@ -38,8 +39,8 @@ class Dialogue {
     void read(std::initializer_list<Slot> slots) { reader_.read(slots); }
     // " Enter output file " until the answer names a file (see file_name_fault).
     std::string file_name();
-    // The length-unit menu until the code is 1 to 4.
-    void unit_menu(std::int32_t &code);
+    // The length-unit menu until the code is 1 to 4; the unit of that code.
+    LengthUnit unit_menu(std::int32_t &code);
     // `prompt` and start, stop, step until the series has at most max_rows rows.
     std::int32_t series(std::string_view prompt, float &start, float &stop, float &step,
                         RowRule rule);

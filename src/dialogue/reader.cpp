@@ -1,17 +1,14 @@
 #include "dialogue/reader.hpp"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <streambuf>
+
+#include "io/quoting.hpp"
 
 namespace ringfocus {
 namespace {
 
 constexpr std::size_t answer_length = 20;
-// Offending text longer than this is cut in a diagnostic.
-constexpr std::size_t quoted_length = 60;
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
@@ -20,113 +17,12 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool is_control(char c) {
-    const auto code = static_cast<unsigned char>(c);
-    return code < 32 || code == 127;
-}
-
-// The offending text in quotes, cut, with control and escape bytes shown as \xHH so
-// that a diagnostic cannot drive the terminal.
-std::string quoted(std::string_view text) {
-    constexpr char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : text.substr(0, quoted_length)) {
-        if (is_control(c)) {
-            const auto code = static_cast<unsigned char>(c);
-            out += {'\\', 'x', hex[code / 16], hex[code % 16]};
-        } else {
-            out += c;
-        }
-    }
-    return out + (text.size() > quoted_length ? "...\"" : "\"");
-}
-
 std::size_t skip_digits(std::string_view s, std::size_t pos) {
     while (pos < s.size() && is_digit(s[pos])) ++pos;
     return pos;
 }
 
 } // namespace
-
-// [sign] digits [. [digits]] | [sign] . digits, then optionally E or D, [sign], digits.
-std::optional<float> parse_real(std::string_view text, std::string &why) {
-    std::size_t pos = 0;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-    const std::size_t int_start = pos;
-    pos = skip_digits(text, pos);
-    std::size_t digits = pos - int_start;
-    std::string normal(text.substr(int_start, pos - int_start));
-    if (pos < text.size() && text[pos] == '.') {
-        const std::size_t frac_start = ++pos;
-        pos = skip_digits(text, pos);
-        digits += pos - frac_start;
-        normal += "." + std::string(text.substr(frac_start, pos - frac_start));
-    }
-    if (digits == 0) {
-        why = "not a number";
-        return std::nullopt;
-    }
-    if (pos < text.size() &&
-        (text[pos] == 'E' || text[pos] == 'e' || text[pos] == 'D' || text[pos] == 'd')) {
-        ++pos;
-        normal += 'e';
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-            if (text[pos] == '-') normal += '-';
-            ++pos;
-        }
-        const std::size_t exp_start = pos;
-        pos = skip_digits(text, pos);
-        if (pos == exp_start) {
-            why = "malformed exponent";
-            return std::nullopt;
-        }
-        normal += text.substr(exp_start, pos - exp_start);
-    }
-    if (pos != text.size()) {
-        why = "not a number";
-        return std::nullopt;
-    }
-    float value = 0.0F;
-    const auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        // Too small for single precision reads as zero; too large is an error.
-        if (std::fabs(std::strtod(normal.c_str(), nullptr)) >= 1.0) {
-            why = "outside the single-precision range";
-            return std::nullopt;
-        }
-        value = 0.0F;
-    } else if (ec != std::errc() || end != normal.data() + normal.size()) {
-        why = "not a number";
-        return std::nullopt;
-    }
-    return negative ? -value : value;
-}
-
-std::optional<std::int32_t> parse_integer(std::string_view text, std::string &why) {
-    std::size_t pos = 0;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
-    if (pos == text.size() || skip_digits(text, pos) != text.size()) {
-        why = "not an integer";
-        return std::nullopt;
-    }
-    // from_chars takes a minus sign but no plus sign.
-    const std::string_view body = text.front() == '+' ? text.substr(1) : text;
-    std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
-    if (ec != std::errc() || end != body.data() + body.size()) {
-        why = "outside the integer range";
-        return std::nullopt;
-    }
-    return value;
-}
-
-FileNameFault file_name_fault(std::string_view name) {
-    if (name.empty()) return FileNameFault::Empty;
-    if (name.size() > max_file_name_length) return FileNameFault::TooLong;
-    if (std::any_of(name.begin(), name.end(), is_control)) return FileNameFault::ControlCharacter;
-    return FileNameFault::None;
-}
 
 std::int32_t yes_no_answer(std::string_view line) {
     for (const char c : line.substr(0, answer_length)) {
@@ -247,7 +143,7 @@ std::string Reader::file_name() {
     return line;
 }
 
-std::int32_t Reader::NYES() {
+std::int32_t Reader::yes_no() {
     return yes_no_answer(next_line("a yes/no answer"));
 }
 

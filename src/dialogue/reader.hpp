@@ -4,9 +4,9 @@
 // console programs: every read starts on a new line; blanks, or a comma with any
 // blanks around it, separate values; the end of a line counts as a blank, so a short
 // answer waits for the next line; once every value has arrived the rest of the line
-// is dropped. A null value (a comma after a comma, or before the first value) leaves
-// its variable unchanged, a slash leaves all the remaining ones unchanged, r*v stands
-// for r copies of v and r* for r null values.
+// is dropped. Each value reads by the rules of io/numbers.hpp. A null value (a comma after a comma,
+// or before the first value) leaves its variable unchanged, a slash leaves all the remaining ones
+// unchanged, r*v stands for r copies of v and r* for r null values.
 #pragma once
 
 #include <cstddef>
@@ -17,14 +17,14 @@
 #include <string>
 #include <string_view>
 
+#include "io/file_names.hpp"
+#include "io/numbers.hpp"
 #include "io/streams.hpp"
 
 namespace ringfocus {
 
 // The longest answer line read; a longer one ends the run, and no more of it is held.
 inline constexpr std::size_t max_line_length = std::size_t{1} << 20;
-// A file name has at most this many characters (bytes).
-inline constexpr std::size_t max_file_name_length = 70;
 
 // A variable that a free-form read may fill.
 class Slot {
@@ -39,17 +39,6 @@ class Slot {
     std::int32_t *integer_ = nullptr;
 };
 
-// Parses one value of the free-form notation; std::nullopt with `why` set when the
-// text does not have the form of the variable.
-std::optional<float> parse_real(std::string_view text, std::string &why);
-std::optional<std::int32_t> parse_integer(std::string_view text, std::string &why);
-
-// Why a file-name answer (trailing blanks dropped) names no file, checked in this
-// order: it is empty, it is longer than max_file_name_length, or it holds a control
-// character (below code 32, tab and NUL included, or code 127).
-enum class FileNameFault { None, Empty, TooLong, ControlCharacter };
-FileNameFault file_name_fault(std::string_view name);
-
 // Yes (1), no (-1) or no answer (0) from the first 20 characters of a line: the first
 // of y, s, d, j (any case) or n decides.
 std::int32_t yes_no_answer(std::string_view line);
@@ -63,10 +52,11 @@ class Reader {
 
     // Free-form read into the given variables.
     void read(std::initializer_list<Slot> slots);
-    // One line, trailing blanks dropped; see file_name_fault for what it must be.
+    // One line, trailing blanks dropped; see file_name_fault (io/file_names.hpp) for what
+    // it must be.
     std::string file_name();
     // One line; see yes_no_answer.
-    std::int32_t NYES();
+    std::int32_t yes_no();
 
   private:
     // The next line without its line end; throws RunAbort at the end of input and on a

@@ -76,10 +76,10 @@ void profile_file_step(Dialogue &dialogue, Reflector reflector, const SolvedDesi
 void object_file_step(Dialogue &dialogue, Reflector reflector, const SolvedDesign &solved,
                       DiameterSeries &series, std::int32_t &unit) {
     RecordFile file = dialogue.open_file(dialogue.file_name());
-    dialogue.unit_menu(unit);
+    const LengthUnit length_unit = dialogue.unit_menu(unit);
     object_file_head_records(into(file));
     read_points(dialogue, series, object_file_points);
-    object_file_body_records(reflector, solved, series, unit, into(file));
+    object_file_body_records(reflector, solved, series, length_unit, into(file));
     file.flush();
 }
 
@@ -119,10 +119,11 @@ void angle_pattern_step(Dialogue &dialogue, const SolvedDesign &solved, const Fe
                         AnalysisAnswers &answers, std::int32_t &unit) {
     dialogue.prompt(" Enter frequency (GHz) ");
     dialogue.read({answers.frequency});
-    dialogue.unit_menu(unit);
-    const AnglePatternHeader header = angle_pattern_header(solved, feed, answers.frequency, unit);
+    const LengthUnit length_unit = dialogue.unit_menu(unit);
+    const AnglePatternHeader header =
+        angle_pattern_header(solved, feed, answers.frequency, length_unit);
     dialogue.console_then_listing(
-        angle_pattern_header_records(solved, unit, answers.frequency, header));
+        angle_pattern_header_records(solved, length_unit, answers.frequency, header));
 
     Series &angle = answers.angle;
     const std::int32_t n = dialogue.series(" Enter angle  start,stop,step ", angle.start,

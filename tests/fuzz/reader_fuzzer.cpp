@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 if (reader.file_name().size() > ringfocus::max_line_length) __builtin_trap();
                 break;
             default: {
-                const std::int32_t yes = reader.NYES();
+                const std::int32_t yes = reader.yes_no();
                 if (yes < -1 || yes > 1) __builtin_trap();
             }
             }

@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "physics_support.hpp"
 #include "ringfocus/physics/bessel.hpp"
 #include "ringfocus/physics/fields.hpp"
 #include "ringfocus/physics/po.hpp"
-#include "ringfocus/physics/trig.hpp"
-#include "physics_support.hpp"
+#include "ringfocus/physics/trig_internal.hpp"
 
 namespace ringfocus::physics {
 namespace {

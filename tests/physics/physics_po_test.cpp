@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "physics_support.hpp"
 #include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/analysis/pattern.hpp"
 #include "ringfocus/physics/po.hpp"
-#include "physics_support.hpp"
 
 namespace ringfocus::physics {
 namespace {
@@ -165,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSettings{"ZeroFrequency", [](PoSettings &s) { s.frequency_ghz = 0.0; }},
         BadSettings{"NegativeFrequency", [](PoSettings &s) { s.frequency_ghz = -1.0; }},
         BadSettings{"NaNFrequency", [](PoSettings &s) { s.frequency_ghz = std::nan(""); }},
-        BadSettings{"UnitZero", [](PoSettings &s) { s.unit = 0; }},
-        BadSettings{"UnitFive", [](PoSettings &s) { s.unit = 5; }},
+        BadSettings{"UnitZero", [](PoSettings &s) { s.unit = static_cast<LengthUnit>(0); }},
+        BadSettings{"UnitFive", [](PoSettings &s) { s.unit = static_cast<LengthUnit>(5); }},
         BadSettings{"ZeroSampling", [](PoSettings &s) { s.sampling = 0.0; }},
         BadSettings{"NaNAngleStart", [](PoSettings &s) { s.angle_start = std::nan(""); }},
         BadSettings{"InfiniteAngleStep",

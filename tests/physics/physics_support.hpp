@@ -34,7 +34,7 @@ inline FeedChoice independent_feed() {
 // wavelengths across, with a short pattern series.
 inline PoSettings settings_for(double waves, double sampling = 1.0) {
     PoSettings s;
-    s.unit = 4;
+    s.unit = LengthUnit::Metre;
     s.frequency_ghz = speed_of_light / (3.0 / waves);
     s.angle_start = -2.0;
     s.angle_stop = 2.0;

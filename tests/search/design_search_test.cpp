@@ -234,7 +234,7 @@ TEST(SearchIssueCase, BeatsThe41CubedGrid) {
     request.beamwidth = feed.beamwidth;
     request.level = feed.level;
     request.frequency_ghz = 12.0F;
-    request.unit_code = 1;
+    request.unit = LengthUnit::Inch;
     const SearchBounds bounds = resolve_bounds(request);
     const SearchResult &result = searched(feed, bounds);
     ASSERT_TRUE(result.best.has_value());
@@ -254,7 +254,7 @@ TEST(SearchLowerBound, WavelengthsRaiseTheLowerBoundOfDsAndTheBestSitsOnIt) {
     request.beamwidth = feed.beamwidth;
     request.level = feed.level;
     request.frequency_ghz = 12.0F;
-    request.unit_code = 1;
+    request.unit = LengthUnit::Inch;
     const double wavelength_in = 299792458.0 / 12e9 / 0.0254;
     const SearchBounds raised = resolve_bounds(request);
     EXPECT_NEAR(raised.sub_diameter.min, 5 * wavelength_in, 1e-5 * wavelength_in);
@@ -381,7 +381,7 @@ TEST(SearchBoundsDefaults, FractionsOfTheDiameterAndSixtyToTwoHundredDegrees) {
     // A frequency high enough leaves the lower bound alone: 5 wavelengths at 300 GHz are
     // 0.005 m.
     request.frequency_ghz = 300.0F;
-    request.unit_code = 4;
+    request.unit = LengthUnit::Metre;
     EXPECT_DOUBLE_EQ(resolve_bounds(request).sub_diameter.min, 2);
 }
 
@@ -465,7 +465,7 @@ const RefusalCase refusal_cases[] = {
      with(feed_request(),
           [](auto &s) {
               s.frequency_ghz = 12.0F;
-              s.unit_code = 5;
+              s.unit = static_cast<LengthUnit>(5);
           }),
      "--unit"},
     {"WavelengthCountNegative",

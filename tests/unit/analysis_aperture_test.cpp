@@ -19,7 +19,7 @@ using testing::worked_design;
 
 struct Built {
     Design design;
-    Ddcrad mapping;
+    ApertureMapping mapping;
     ApertureTable aperture;
 };
 
@@ -72,7 +72,7 @@ TEST(ApertureTable, AmplitudeFactorConservesPower) {
     for (const Case c : {Case{10, 30, 3, 0.4F}, Case{12, 30, 2.5F, 0.25F}, Case{10, 20, 3, 0.4F},
                          Case{24, 60, 6, 0.6F}}) {
         const Design g = testing::solved_design(c.F, c.D, c.Ds, c.fd);
-        Ddcrad mapping;
+        ApertureMapping mapping;
         mapping.build(g);
         std::vector<float> rho(aperture_rows), power(aperture_rows);
         for (std::size_t i = 0; i < aperture_rows; ++i) {
@@ -83,15 +83,15 @@ TEST(ApertureTable, AmplitudeFactorConservesPower) {
             power[i] = a * a * rho[i];
         }
         const float expected = 1.0F - std::cos(g.theta0);
-        EXPECT_NEAR(STINT(rho, power), expected, 2e-3F * expected)
+        EXPECT_NEAR(parabolic_integral(rho, power), expected, 2e-3F * expected)
             << "F " << c.F << " D " << c.D << " Ds " << c.Ds << " f/D " << c.fd;
     }
 }
 
 // Beyond the outer rim the spline's end piece carries the feed angle below zero; a feed
 // angle without a positive sine has no amplitude.
-TEST(Ddcrad, NoAmplitudeWhereTheFeedAngleIsNotPositive) {
-    Ddcrad mapping;
+TEST(ApertureMapping, NoAmplitudeWhereTheFeedAngleIsNotPositive) {
+    ApertureMapping mapping;
     mapping.build(worked_design());
     float theta = 1.0F;
     float a = 1.0F;
@@ -101,11 +101,11 @@ TEST(Ddcrad, NoAmplitudeWhereTheFeedAngleIsNotPositive) {
 }
 
 // A lookup uses the latest build only.
-TEST(Ddcrad, LookupUsesTheLatestBuild) {
-    Ddcrad mapping;
+TEST(ApertureMapping, LookupUsesTheLatestBuild) {
+    ApertureMapping mapping;
     mapping.build(testing::solved_design(12, 30, 2.5F, 0.25F));
     mapping.build(worked_design());
-    Ddcrad fresh;
+    ApertureMapping fresh;
     fresh.build(worked_design());
     for (const float rho : {1.5F, 4.0F, 9.25F, 14.9F}) {
         float t1 = 0, a1 = 0, t2 = 0, a2 = 0;
@@ -120,7 +120,7 @@ TEST(Ddcrad, LookupUsesTheLatestBuild) {
 // dividing them by a zero peak.
 TEST(ApertureTable, AllZeroAmplitudeStaysZero) {
     ApertureTable t;
-    fill_aperture_table(Ddcrad{}, 30.0F, 3.0F, t);
+    fill_aperture_table(ApertureMapping{}, 30.0F, 3.0F, t);
     for (const float a : t.a) EXPECT_EQ(a, 0.0F);
 }
 

@@ -18,13 +18,13 @@ using testing::worked_design;
 
 // The pattern cos^q(theta/2) is |level| dB down at theta = beamwidth/2:
 // 20 q log10 cos(beamwidth/4) = -|level|.
-TEST(Patexp, PatternIsDownByTheLevelAtHalfTheBeamwidth) {
+TEST(CosinePowerExponent, PatternIsDownByTheLevelAtHalfTheBeamwidth) {
     struct Case {
         float beamwidth, level;
     };
     for (const Case c : {Case{128, 10}, Case{20, 3}, Case{100, 12.5F}, Case{300, 20}, Case{-60, -6},
                          Case{359, 1}}) {
-        const float q = PATEXP(c.beamwidth, c.level, 1);
+        const float q = cosine_power_exponent(c.beamwidth, c.level, 1);
         const float db = 20.0F * q * std::log10(std::cos(degree * c.beamwidth / 4.0F));
         EXPECT_NEAR(db, -std::fabs(c.level), 1e-5F * std::fabs(c.level))
             << c.beamwidth << " " << c.level;
@@ -33,31 +33,31 @@ TEST(Patexp, PatternIsDownByTheLevelAtHalfTheBeamwidth) {
 }
 
 // Only the level's magnitude and the beamwidth's magnitude count.
-TEST(Patexp, SignsOfLevelAndBeamwidthDoNotMatter) {
+TEST(CosinePowerExponent, SignsOfLevelAndBeamwidthDoNotMatter) {
     for (const float beamwidth : {20.0F, 90.0F, 128.0F, 250.0F}) {
         for (const float level : {3.0F, 10.0F, 17.5F}) {
-            const float q = PATEXP(beamwidth, level, 1);
-            EXPECT_EQ(PATEXP(beamwidth, -level, 1), q);
-            EXPECT_EQ(PATEXP(-beamwidth, level, 1), q);
-            EXPECT_EQ(PATEXP(-beamwidth, -level, 1), q);
+            const float q = cosine_power_exponent(beamwidth, level, 1);
+            EXPECT_EQ(cosine_power_exponent(beamwidth, -level, 1), q);
+            EXPECT_EQ(cosine_power_exponent(-beamwidth, level, 1), q);
+            EXPECT_EQ(cosine_power_exponent(-beamwidth, -level, 1), q);
         }
     }
 }
 
 // Level 0 is no taper; a quarter beamwidth beyond 90 degrees (a beamwidth of 400) has a
 // negative cosine and gives no taper either. m multiplies the angle.
-TEST(Patexp, NoTaperCases) {
-    EXPECT_EQ(PATEXP(128.0F, 0.0F, 1), 0.0F);
-    EXPECT_EQ(PATEXP(400.0F, 10.0F, 1), 0.0F);
-    EXPECT_EQ(PATEXP(1000.0F, 3.0F, 1), 0.0F);
-    EXPECT_EQ(PATEXP(200.0F, 10.0F, 2), 0.0F); // cos of 100 degrees
-    EXPECT_GT(PATEXP(200.0F, 10.0F, 1), 0.0F);
+TEST(CosinePowerExponent, NoTaperCases) {
+    EXPECT_EQ(cosine_power_exponent(128.0F, 0.0F, 1), 0.0F);
+    EXPECT_EQ(cosine_power_exponent(400.0F, 10.0F, 1), 0.0F);
+    EXPECT_EQ(cosine_power_exponent(1000.0F, 3.0F, 1), 0.0F);
+    EXPECT_EQ(cosine_power_exponent(200.0F, 10.0F, 2), 0.0F); // cos of 100 degrees
+    EXPECT_GT(cosine_power_exponent(200.0F, 10.0F, 1), 0.0F);
 }
 
-TEST(Patexp, WiderFeedHasSmallerExponent) {
-    float last = PATEXP(10.0F, 10.0F, 1);
+TEST(CosinePowerExponent, WiderFeedHasSmallerExponent) {
+    float last = cosine_power_exponent(10.0F, 10.0F, 1);
     for (float beamwidth = 20.0F; beamwidth <= 350.0F; beamwidth += 10.0F) {
-        const float q = PATEXP(beamwidth, 10.0F, 1);
+        const float q = cosine_power_exponent(beamwidth, 10.0F, 1);
         EXPECT_LT(q, last) << beamwidth;
         last = q;
     }
@@ -74,9 +74,9 @@ TEST(Spillover, UntaperedFeedSpillsAllButTheCone) {
 
 TEST(Spillover, WiderFeedLosesMore) {
     const float theta0 = worked_design().theta0;
-    float last = spillover_loss(theta0, PATEXP(40.0F, 10.0F, 1));
+    float last = spillover_loss(theta0, cosine_power_exponent(40.0F, 10.0F, 1));
     for (float beamwidth = 60.0F; beamwidth <= 340.0F; beamwidth += 20.0F) {
-        const float loss = spillover_loss(theta0, PATEXP(beamwidth, 10.0F, 1));
+        const float loss = spillover_loss(theta0, cosine_power_exponent(beamwidth, 10.0F, 1));
         EXPECT_LT(loss, last) << beamwidth;
         EXPECT_LE(loss, 0.0F);
         last = loss;
@@ -86,7 +86,7 @@ TEST(Spillover, WiderFeedLosesMore) {
 // A constant amplitude over radii from r1 to R illuminates the fraction 1 - r1^2/R^2 of the
 // circle uniformly: 10 log10(1 - r1^2/R^2), 0 dB for r1 = 0. The scale of the amplitude, its
 // sign and the length unit do not matter.
-TEST(Taperl, ConstantAmplitudeOverAnAnnulus) {
+TEST(TaperLoss, ConstantAmplitudeOverAnAnnulus) {
     for (const float r1 : {0.0F, 0.1F, 1.5F, 4.0F, 9.0F}) {
         for (const float scale : {1.0F, -3.0F, 250.0F}) {
             std::vector<float> r(201), amp(201, scale);
@@ -94,27 +94,27 @@ TEST(Taperl, ConstantAmplitudeOverAnAnnulus) {
                 r[i] = r1 + static_cast<float>(i) * (10.0F - r1) / 200.0F;
             }
             const float expected = 10.0F * std::log10(1.0F - r1 * r1 / 100.0F);
-            EXPECT_NEAR(TAPERL(r, amp), expected, 1e-5F) << r1 << " " << scale;
+            EXPECT_NEAR(taper_loss(r, amp), expected, 1e-5F) << r1 << " " << scale;
         }
     }
 }
 
 // A linear amplitude 1 - r/R over the whole circle: 2 (1/6)^2 / (1/12) = 2/3 of uniform.
 // Simpson's rule integrates the cubic integrands exactly.
-TEST(Taperl, LinearAmplitudeOverTheDisc) {
+TEST(TaperLoss, LinearAmplitudeOverTheDisc) {
     for (const std::size_t n : {3U, 101U, 201U, 1001U}) {
         std::vector<float> r(n), amp(n);
         for (std::size_t i = 0; i < n; ++i) {
             r[i] = 2.0F * static_cast<float>(i) / static_cast<float>(n - 1);
             amp[i] = 1.0F - r[i] / 2.0F;
         }
-        EXPECT_NEAR(TAPERL(r, amp), 10.0F * std::log10(2.0F / 3.0F), 1e-4F) << n;
+        EXPECT_NEAR(taper_loss(r, amp), 10.0F * std::log10(2.0F / 3.0F), 1e-4F) << n;
     }
 }
 
-TEST(Taperl, MoreThanTheWorkTableIsRefused) {
-    const std::vector<float> r(taperl_capacity + 1, 1.0F);
-    EXPECT_TRUE(std::isnan(TAPERL(r, r)));
+TEST(TaperLoss, MoreThanTheWorkTableIsRefused) {
+    const std::vector<float> r(taper_loss_capacity + 1, 1.0F);
+    EXPECT_TRUE(std::isnan(taper_loss(r, r)));
 }
 
 // With q = 0 the aperture amplitude is the amplitude factor itself; every amplitude peaks

@@ -10,7 +10,7 @@
 
 #include "ringfocus/analysis/aperture.hpp"
 #include "ringfocus/analysis/feed.hpp"
-#include "ringfocus/analysis/units.hpp"
+#include "ringfocus/common/units.hpp"
 #include "ringfocus/layout/layout.hpp"
 #include "support/analysis.hpp"
 
@@ -70,7 +70,7 @@ TEST(PatternIntegral, ScaleZeroIsTheOnAxisIntegral) {
 // D = 36 at 12 GHz in inches: ideal directivity of the full circle about 41.21 dB; with -0.5
 // and -1.0 dB of losses the report shows 39.71.
 TEST(Directivity, WorkedExample) {
-    const float lambda = wavelength(12.0F, 1);
+    const float lambda = wavelength(12.0F, LengthUnit::Inch);
     EXPECT_NEAR(lambda, 0.98357F, 1e-5F);
     EXPECT_NEAR(directivity(36.0F, lambda, 0.0F, 0.0F), 41.213F, 0.0005F);
     EXPECT_EQ(field_F(directivity(36.0F, lambda, -0.5F, -1.0F), 9, 2), "    39.71");
@@ -84,8 +84,8 @@ TEST(Directivity, IsTheFullCircleGainPlusTheLosses) {
     const double ideal = 10.0 * std::log10(4.0 * std::numbers::pi * area / (lambda * lambda));
     EXPECT_NEAR(directivity(30.0F, 0.5F, 0.0F, 0.0F), ideal, 1e-4);
     EXPECT_NEAR(directivity(30.0F, 0.5F, -0.324F, -0.913F), ideal - 1.237, 1e-4);
-    const float inches = directivity(36.0F, wavelength(12.0F, 1), 0.0F, 0.0F);
-    const float metres = directivity(36.0F * 0.0254F, wavelength(12.0F, 4), 0, 0);
+    const float inches = directivity(36.0F, wavelength(12.0F, LengthUnit::Inch), 0.0F, 0.0F);
+    const float metres = directivity(36.0F * 0.0254F, wavelength(12.0F, LengthUnit::Metre), 0, 0);
     EXPECT_NEAR(inches, metres, 1e-4F);
 }
 
@@ -100,7 +100,7 @@ TEST(Directivity, UniformAnnulusGivesTheAnnulusGain) {
         r[i] = 4.5F + static_cast<float>(i) * (15.0F - 4.5F) / 200.0F;
         amplitude[i] = 1.0F;
     }
-    const float taper = TAPERL(r, amplitude);
+    const float taper = taper_loss(r, amplitude);
     EXPECT_NEAR(taper, 10.0 * std::log10(1.0 - 0.09), 1e-4);
     const double lambda = 0.5;
     const double annulus = std::numbers::pi * (30.0 * 30.0 - 9.0 * 9.0) / 4.0;

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/steps.hpp"
 #include "ringfocus/analysis/aperture.hpp"
 #include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/analysis/pattern.hpp"
 #include "ringfocus/analysis/rows.hpp"
-#include "ringfocus/analysis/units.hpp"
-#include "dialogue/steps.hpp"
+#include "ringfocus/common/units.hpp"
 #include "ringfocus/layout/layout.hpp"
 #include "support/analysis.hpp"
 
@@ -39,7 +39,7 @@ struct Worked {
     }
     // Wavelength and directivity of an angle pattern at this frequency and unit.
     [[nodiscard]] AnglePatternHeader header(float frequency, std::int32_t unit) const {
-        return angle_pattern_header(solved, fed, frequency, unit);
+        return angle_pattern_header(solved, fed, frequency, length_unit_of_code(unit));
     }
 };
 
@@ -300,7 +300,7 @@ TEST(AnglePattern, AbsolutePatternShowsTheDirectivityOnTheAxis) {
     EXPECT_EQ(unit, 3); // the run's code, kept by the slash
     EXPECT_NE(console_at(text, " Main diameter:          30.000 mm"), std::string::npos);
     const float expected_directivity =
-        directivity(30.0F, wavelength(12.0F, 3), w.fed.spillover, w.fed.taper);
+        directivity(30.0F, wavelength(12.0F, LengthUnit::Millimetre), w.fed.spillover, w.fed.taper);
     EXPECT_NE(console_at(text, " Directivity:         " + field_F(expected_directivity, 9, 2) +
                                    " dB without diffraction loss"),
               std::string::npos);

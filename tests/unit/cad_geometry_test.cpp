@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "cad_support.hpp"
 #include "ringfocus/cad/dxf.hpp"
 #include "ringfocus/cad/meridian.hpp"
 #include "ringfocus/cad/mesh.hpp"
 #include "ringfocus/cad/model.hpp"
 #include "ringfocus/cad/options.hpp"
-#include "cad_support.hpp"
 #include "ringfocus/geometry/profile.hpp"
 
 namespace ringfocus::cad {
@@ -437,12 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TrailingComma", std::nullopt, std::nullopt, "dxf,", CadSubject::Formats}),
     [](const auto &info) { return info.param.name; });
 
-TEST(CadOptionsParsing, UnitsAndFormatsReadAsWritten) {
-    EXPECT_EQ(parse_unit("in"), LengthUnit::Inch);
-    EXPECT_EQ(parse_unit("ft"), LengthUnit::Foot);
-    EXPECT_EQ(parse_unit("mm"), LengthUnit::Millimetre);
-    EXPECT_EQ(parse_unit("m"), LengthUnit::Metre);
-    EXPECT_THROW((void)parse_unit("cm"), CadRefusal);
+TEST(CadOptionsParsing, FormatsReadAsWritten) {
     EXPECT_EQ(parse_formats("dxf,step"), (std::vector{CadFormat::Dxf, CadFormat::Step}));
     EXPECT_EQ(cad_file_name("out/dish", Part::MainReflector, CadFormat::Stl), "out/dish-main.stl");
     EXPECT_EQ(cad_file_name("dish", Part::Subreflector, CadFormat::Step), "dish-sub.step");

@@ -6,9 +6,9 @@
 #include <streambuf>
 #include <string>
 
-#include "io/memory_files.hpp"
 #include "dialogue/dialogue.hpp"
 #include "dialogue/reader.hpp"
+#include "io/memory_files.hpp"
 
 namespace ringfocus {
 namespace {
@@ -151,7 +151,7 @@ TEST(FreeFormRead, EndOfInputEndsTheRun) {
     }
     Script s("");
     EXPECT_THROW(s.reader.file_name(), RunAbort);
-    EXPECT_THROW(s.reader.NYES(), RunAbort);
+    EXPECT_THROW(s.reader.yes_no(), RunAbort);
 }
 
 TEST(FreeFormRead, CarriageReturnBeforeTheLineFeedIsPartOfTheLineEnd) {
@@ -160,7 +160,7 @@ TEST(FreeFormRead, CarriageReturnBeforeTheLineFeedIsPartOfTheLineEnd) {
     s.reader.read({a, b, c});
     EXPECT_EQ(c, 3.0F);
     EXPECT_EQ(s.reader.file_name(), "out.lst");
-    EXPECT_EQ(s.reader.NYES(), 1);
+    EXPECT_EQ(s.reader.yes_no(), 1);
 }
 
 // A file-name answer, and what the dialogue makes of it: the name, or the note before
@@ -227,7 +227,7 @@ TEST(LineLimit, LongestLineIsReadAndALongerOneEndsTheRun) {
     float a = 0;
     s.reader.read({a});
     EXPECT_EQ(a, 7.0F);
-    EXPECT_EQ(s.reader.NYES(), 1);
+    EXPECT_EQ(s.reader.yes_no(), 1);
     Script over(std::string(max_line_length, ' ') + "7\n", true);
     try {
         over.reader.read({a});
@@ -285,7 +285,7 @@ TEST(YesNo, FirstRecognisedLetterInTwentyColumnsDecides) {
     for (const Case &c : cases) {
         EXPECT_EQ(yes_no_answer(c.line), c.answer) << '"' << c.line << '"';
         Script s(c.line + "\n");
-        EXPECT_EQ(s.reader.NYES(), c.answer) << '"' << c.line << '"';
+        EXPECT_EQ(s.reader.yes_no(), c.answer) << '"' << c.line << '"';
     }
 }
 

@@ -3,9 +3,9 @@
 #include <limits>
 #include <sstream>
 
-#include "ringfocus/analysis/units.hpp"
-#include "io/memory_files.hpp"
 #include "dialogue/dialogue.hpp"
+#include "io/memory_files.hpp"
+#include "ringfocus/common/units.hpp"
 
 namespace ringfocus {
 namespace {
@@ -57,17 +57,6 @@ TEST(DialogueStreams, ReportsReachEachStreamInItsOrderWithItsFraming) {
     // On the console a leading blank is the line-control column; a record that fills
     // its first column with a digit is shown whole.
     EXPECT_EQ(s.out.str(), "\nAxis offset d:  0.61683\n123456.789\nonly on the console\n");
-}
-
-TEST(Units, LabelsFactorsAndWavelength) {
-    EXPECT_EQ(unit_label(4), " m ");
-    EXPECT_EQ(unit_factor(4), 1.0F);
-    EXPECT_EQ(unit_label(1), " in");
-    // 30 GHz in millimetres: 0.2997925 / (30 * 0.001), close to 9.99 mm.
-    EXPECT_NEAR(wavelength(30.0F, 3), 9.993083F, 1e-5F);
-    EXPECT_EQ(wavelength(30.0F, 3), 0.2997925F / (30.0F * 0.001F));
-    // 12 GHz in inches: about 0.98357.
-    EXPECT_NEAR(wavelength(12.0F, 1), 0.98357F, 1e-5F);
 }
 
 } // namespace

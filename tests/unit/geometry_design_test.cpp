@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "io/memory_files.hpp"
 #include "dialogue/steps.hpp"
-#include "ringfocus/geometry/design.hpp"
-#include "ringfocus/geometry/profile.hpp"
+#include "io/memory_files.hpp"
 #include "ringfocus/analysis/solve.hpp"
+#include "ringfocus/geometry/design.hpp"
+#include "ringfocus/geometry/design_internal.hpp"
+#include "ringfocus/geometry/profile.hpp"
 
 namespace ringfocus {
 namespace {
@@ -211,24 +212,24 @@ TEST(MachiningTable, FlatCurvatureReadsPlusOrMinusTenThousand) {
     }
 }
 
-TEST(RootFinder, FallsBackOrStopsExactlyAsDesigned) {
+TEST(FalsePositionRoot, FallsBackOrStopsExactlyAsDesigned) {
     RaySet set{};
     RootSearch how = RootSearch::Converged;
     // The same sign at both ends: no bracket, 1.5 times the upper end.
     auto positive = [](const RaySet &s) { return s[0] * s[0] + 1.0F; };
-    EXPECT_EQ(RTFLSP(positive, 0.0F, 2.0F, set, 0, 1e-5F, &how), 3.0F);
+    EXPECT_EQ(false_position_root(positive, 0.0F, 2.0F, set, 0, 1e-5F, &how), 3.0F);
     EXPECT_EQ(how, RootSearch::NotBracketed);
     // A root exactly at the lower end is found on the first iteration.
     auto linear = [](const RaySet &s) { return s[2] - 1.0F; };
-    EXPECT_EQ(RTFLSP(linear, 1.0F, 4.0F, set, 2, 1e-5F, &how), 1.0F);
+    EXPECT_EQ(false_position_root(linear, 1.0F, 4.0F, set, 2, 1e-5F, &how), 1.0F);
     EXPECT_EQ(how, RootSearch::Converged);
     // Undefined values fail every comparison: 30 iterations, then 0.66 times the lower end.
     auto undefined = [](const RaySet &) { return std::numeric_limits<float>::quiet_NaN(); };
-    EXPECT_EQ(RTFLSP(undefined, 2.0F, 4.0F, set, 0, 1e-5F, &how), 0.66F * 2.0F);
+    EXPECT_EQ(false_position_root(undefined, 2.0F, 4.0F, set, 0, 1e-5F, &how), 0.66F * 2.0F);
     EXPECT_EQ(how, RootSearch::NotConverged);
     // A smooth root is found to the tolerance; the set keeps the last trial.
     auto cubic = [](const RaySet &s) { return s[1] * s[1] * s[1] - 2.0F; };
-    const float root = RTFLSP(cubic, 0.0F, 2.0F, set, 1, 1e-5F, &how);
+    const float root = false_position_root(cubic, 0.0F, 2.0F, set, 1, 1e-5F, &how);
     EXPECT_EQ(how, RootSearch::Converged);
     EXPECT_NEAR(root, std::cbrt(2.0F), 1e-4F);
     EXPECT_EQ(set[1], root);
@@ -242,7 +243,7 @@ TEST(RootSearch, SolvesThePathDifferenceOrTakesThreeSubreflectorDiameters) {
     const float d = solve_axis_offset(set, how);
     EXPECT_EQ(how, RootSearch::Converged);
     set[0] = d;
-    EXPECT_LT(std::fabs(RAYTRAC(set)), 1e-4F);
+    EXPECT_LT(std::fabs(ray_path_difference(set)), 1e-4F);
     // No sign change over the whole scan.
     EXPECT_EQ(solve(23.7F, 110.6F, 5.79F, 0.44F).how, RootSearch::NotBracketed);
     EXPECT_FLOAT_EQ(solve(23.7F, 110.6F, 5.79F, 0.44F).design.d, 3.0F * 5.79F);

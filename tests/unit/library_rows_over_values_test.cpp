@@ -86,7 +86,7 @@ TEST_P(RowsOverValues, USpaceRowsAreTheSeriesRows) {
 }
 
 TEST_P(RowsOverValues, AnglePatternRowsAreTheSeriesRows) {
-    const AnglePatternHeader header = angle_pattern_header(solved_, feed_, 12.0F, 1);
+    const AnglePatternHeader header = angle_pattern_header(solved_, feed_, 12.0F, LengthUnit::Inch);
     for (const bool normalized : {true, false}) {
         Rows by_series, by_values, backwards;
         angle_pattern_rows(solved_, feed_, header, GetParam().series, count_, normalized,

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "io/memory_files.hpp"
 #include "dialogue/session.hpp"
+#include "io/memory_files.hpp"
 #include "ringfocus/ringfocus.hpp"
 
 namespace ringfocus {
@@ -220,7 +220,8 @@ TEST_P(LibraryAgainstDialogue, USpaceRows) {
 
 TEST_P(LibraryAgainstDialogue, AnglePatternRows) {
     const LibraryCase &c = GetParam();
-    const AnglePatternHeader header = angle_pattern_header(solved_, feed_, c.frequency, c.unit);
+    const AnglePatternHeader header =
+        angle_pattern_header(solved_, feed_, c.frequency, length_unit_of_code(c.unit));
     EXPECT_TRUE(has(listing_, " Directivity:         " + field_F(header.directivity, 9, 2) +
                                   " dB without diffraction loss"));
     const std::int32_t n = rows(c.angle, RowRule::Table);
@@ -278,7 +279,7 @@ TEST_P(LibraryAgainstDialogue, ExportFiles) {
     DiameterSeries main = c.main_points;
     set_point_step(main);
     records.clear();
-    object_file_records(Reflector::Main, solved_, main, c.unit,
+    object_file_records(Reflector::Main, solved_, main, length_unit_of_code(c.unit),
                         [&](const std::string &r) { records.push_back(r); });
     EXPECT_EQ(files_.files.at("main.obj"), joined(records));
 }

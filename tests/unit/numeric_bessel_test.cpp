@@ -1,4 +1,4 @@
-// Tests of BESSJ0 against closed-form facts of J0 and the C library's double-precision j0.
+// Tests of bessel_j0 against closed-form facts of J0 and the C library's double-precision j0.
 #include "ringfocus/numeric/bessel.hpp"
 
 #include <gtest/gtest.h>
@@ -31,14 +31,14 @@ double tolerance(float x) {
     return 1e-7 + amplitude * (half_ulp + 2.2e-8);
 }
 
-TEST(Bessj0, ZeroIsExactlyOne) {
-    EXPECT_EQ(BESSJ0(0.0f), 1.0f);
-    EXPECT_EQ(BESSJ0(-0.0f), 1.0f);
+TEST(BesselJ0, ZeroIsExactlyOne) {
+    EXPECT_EQ(bessel_j0(0.0f), 1.0f);
+    EXPECT_EQ(bessel_j0(-0.0f), 1.0f);
 }
 
 // Known values of J0 to 16 digits (cross-checked with the C library's j0), within the budget
 // above.
-TEST(Bessj0, ReferenceValues) {
+TEST(BesselJ0, ReferenceValues) {
     struct Case {
         float x;
         double j0;
@@ -48,7 +48,7 @@ TEST(Bessj0, ReferenceValues) {
         {10.0f, -0.2459357644513483}, {1000.0f, 0.02478668615242017},
     };
     for (const Case &cs : cases) {
-        EXPECT_NEAR(BESSJ0(cs.x), cs.j0, tolerance(cs.x)) << "x = " << cs.x;
+        EXPECT_NEAR(bessel_j0(cs.x), cs.j0, tolerance(cs.x)) << "x = " << cs.x;
     }
 }
 
@@ -59,12 +59,12 @@ TEST(Bessj0, ReferenceValues) {
 //          to one ulp (the float-or-double choice of the trig and root factor may move the
 //          last bit). The rational form at 8 would give 0.17165081, three ulps higher, so this
 //          also checks that x = 8 takes the asymptotic form.
-TEST(Bessj0, HandComputedAtUnitPolynomialArgument) {
+TEST(BesselJ0, HandComputedAtUnitPolynomialArgument) {
     const long double sum_p =
         57568490574.0L - 13362590354.0L + 651619640.7L - 11214424.18L + 77392.33017L - 184.9052456L;
     const long double sum_q =
         57568490411.0L + 1029532985.0L + 9494680.718L + 59272.64853L + 267.8532712L + 1.0L;
-    EXPECT_EQ(BESSJ0(1.0f), static_cast<float>(sum_p / sum_q));
+    EXPECT_EQ(bessel_j0(1.0f), static_cast<float>(sum_p / sum_q));
 
     const double sum_p1 =
         1.0 - 0.001098628627 + 2.734510407e-05 - 2.073370639e-06 + 2.093887211e-07;
@@ -76,23 +76,24 @@ TEST(Bessj0, HandComputedAtUnitPolynomialArgument) {
         static_cast<float>(amplitude * (std::cos(static_cast<double>(t)) * sum_p1 -
                                         std::sin(static_cast<double>(t)) * sum_q1));
     const float ulp = std::nextafter(expected, 1.0f) - expected;
-    EXPECT_NEAR(BESSJ0(8.0f), expected, 1.01 * ulp);
+    EXPECT_NEAR(bessel_j0(8.0f), expected, 1.01 * ulp);
 }
 
 // J0 is even, and the routine uses only x^2 or |x|: identical bits for x and -x.
-TEST(Bessj0, EvenBitForBit) {
+TEST(BesselJ0, EvenBitForBit) {
     for (const float x : {1e-20f, 0.3f, 2.5f, 7.999999f, 8.0f, 8.5f, 31.25f, 1234.5f, 3e7f}) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(BESSJ0(-x)), std::bit_cast<std::uint32_t>(BESSJ0(x)))
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(bessel_j0(-x)),
+                  std::bit_cast<std::uint32_t>(bessel_j0(x)))
             << "x = " << x;
     }
 }
 
 // x = 8 takes the asymptotic form, the float just below it the rational form; the two
 // approximations meet there to about 1e-7, near J0(8) = 0.1716508.
-TEST(Bessj0, SeamAtEight) {
+TEST(BesselJ0, SeamAtEight) {
     const float below = std::nextafter(8.0f, 0.0f);
-    const float at = BESSJ0(8.0f);
-    const float under = BESSJ0(below);
+    const float at = bessel_j0(8.0f);
+    const float under = bessel_j0(below);
     EXPECT_NEAR(at, 0.1716508, 2e-7);
     EXPECT_NEAR(under, 0.1716508, 2e-7);
     EXPECT_NEAR(at, under, 1e-6);
@@ -100,19 +101,19 @@ TEST(Bessj0, SeamAtEight) {
 
 // Against the C library's double j0 at the same float arguments: a dense grid over the
 // arguments of the pattern integrals, both regimes, and large arguments.
-TEST(Bessj0, AgreesWithLibraryJ0) {
+TEST(BesselJ0, AgreesWithLibraryJ0) {
     std::vector<float> xs;
     for (int i = 0; i <= 10000; ++i) xs.push_back(0.01f * static_cast<float>(i));
     for (const float x : {150.0f, 512.5f, 1000.0f, 4096.0f, 12345.7f}) xs.push_back(x);
     for (const float x : xs) {
         const double ref = ::j0(static_cast<double>(x));
-        const double err = std::fabs(static_cast<double>(BESSJ0(x)) - ref);
+        const double err = std::fabs(static_cast<double>(bessel_j0(x)) - ref);
         EXPECT_LE(err, tolerance(x)) << "x = " << x;
     }
 }
 
-TEST(Bessj0, NaNPropagates) {
-    EXPECT_TRUE(std::isnan(BESSJ0(std::nanf(""))));
+TEST(BesselJ0, NaNPropagates) {
+    EXPECT_TRUE(std::isnan(bessel_j0(std::nanf(""))));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Tests of the heap sort with companions (SORT3) and of the quadratures STINT and SIMP.
+// Tests of the heap sort with companions and of the two quadratures.
 //
 // Quadrature references are exact integrals of polynomials and the closed forms of Simpson's
 // and the trapezoid rule, computed in double; tolerances are stated in units of float
@@ -23,7 +23,7 @@ namespace {
 constexpr float kEps = std::numeric_limits<float>::epsilon();
 
 // ---------------------------------------------------------------------------------------------
-// SORT3
+// sort_with_companions
 
 using Triple = std::tuple<float, float, float>;
 
@@ -49,7 +49,7 @@ std::vector<float> random_keys(std::size_t n, unsigned seed, int distinct) {
 
 // Keys come out ascending, and the records are a permutation of the input records: each
 // (key, b, c) triple survives, with b a unique tag per record so that no companion can swap.
-TEST(Sort3, KeepsCompanionsWithKeys) {
+TEST(SortWithCompanions, KeepsCompanionsWithKeys) {
     std::vector<SortCase> cases = {
         {"two ascending", {1.0f, 2.0f}},
         {"two descending", {2.0f, 1.0f}},
@@ -68,7 +68,7 @@ TEST(Sort3, KeepsCompanionsWithKeys) {
         }
         std::vector<Triple> before = triples(ra, rb, rc);
 
-        SORT3(ra, rb, rc);
+        sort_with_companions(ra, rb, rc);
 
         EXPECT_TRUE(std::is_sorted(ra.begin(), ra.end())) << cs.name;
         std::vector<Triple> after = triples(ra, rb, rc);
@@ -79,24 +79,24 @@ TEST(Sort3, KeepsCompanionsWithKeys) {
 }
 
 // Fewer than two records, or companions shorter than the keys: nothing moves.
-TEST(Sort3, OutsideContractLeavesArraysAlone) {
+TEST(SortWithCompanions, OutsideContractLeavesArraysAlone) {
     std::vector<float> ra = {3, 1}, rb = {7, 8}, rc = {5};
-    SORT3(std::span<float>(ra).first(0), rb, rc);
-    SORT3(std::span<float>(ra).first(1), rb, rc);
-    SORT3(ra, rb, rc); // rc too short
+    sort_with_companions(std::span<float>(ra).first(0), rb, rc);
+    sort_with_companions(std::span<float>(ra).first(1), rb, rc);
+    sort_with_companions(ra, rb, rc); // rc too short
     EXPECT_EQ(ra, (std::vector<float>{3, 1}));
     EXPECT_EQ(rb, (std::vector<float>{7, 8}));
     EXPECT_EQ(rc, (std::vector<float>{5}));
 }
 
 // ---------------------------------------------------------------------------------------------
-// STINT
+// parabolic_integral
 
 float stint(const std::vector<float> &x, const std::vector<float> &y) {
-    return STINT(x, y);
+    return parabolic_integral(x, y);
 }
 
-TEST(Stint, FewPoints) {
+TEST(ParabolicIntegral, FewPoints) {
     EXPECT_EQ(stint({}, {}), 0.0f);
     EXPECT_EQ(stint({2.0f}, {5.0f}), 0.0f);
     // n = 2: the trapezoid, (3 - 1) * (4 + 2) / 2, exact in float.
@@ -107,7 +107,7 @@ TEST(Stint, FewPoints) {
 // increasing spacing and any n >= 3 (odd n: panels only; even n: panels plus the last
 // interval). q(x) = 1.5 x^2 - 2 x + 0.75 has the antiderivative 0.5 x^3 - x^2 + 0.75 x.
 // Tolerance: 16 float epsilons of the integral of |q|, the rounding of n float panels.
-TEST(Stint, ExactOnQuadraticsWithUnevenSpacing) {
+TEST(ParabolicIntegral, ExactOnQuadraticsWithUnevenSpacing) {
     const auto q = [](double x) { return 1.5 * x * x - 2.0 * x + 0.75; };
     const auto antiderivative = [](double x) { return 0.5 * x * x * x - x * x + 0.75 * x; };
     const std::vector<float> knots = {-1.25f, -0.5f, -0.375f, 0.5f, 1.0f, 2.25f,
@@ -130,7 +130,7 @@ TEST(Stint, ExactOnQuadraticsWithUnevenSpacing) {
 // Equal spacing: a panel is Simpson's rule, the odd last interval h/12 (5 y4 + 8 y3 - y2).
 // Non-polynomial data so that only the formulas themselves agree; tolerance 4 float epsilons
 // of the result.
-TEST(Stint, EqualSpacingFormulas) {
+TEST(ParabolicIntegral, EqualSpacingFormulas) {
     const float h = 0.5f;
     const std::vector<float> x = {1.0f, 1.5f, 2.0f, 2.5f, 3.0f};
     const std::vector<float> y = {1.0f, 5.0f, 2.0f, 7.0f, -3.0f};
@@ -146,7 +146,7 @@ TEST(Stint, EqualSpacingFormulas) {
 
 // A zero denominator of the parabola's error factor would divide by zero; the affected panel
 // or last interval falls back to its trapezoid sum instead, and the result stays finite.
-TEST(Stint, ZeroDenominatorFallsBackToTrapezoid) {
+TEST(ParabolicIntegral, ZeroDenominatorFallsBackToTrapezoid) {
     struct Case {
         const char *name;
         std::vector<float> x, y;
@@ -172,12 +172,12 @@ TEST(Stint, ZeroDenominatorFallsBackToTrapezoid) {
     }
 }
 
-TEST(Stint, ShortOrdinatesGiveZero) {
+TEST(ParabolicIntegral, ShortOrdinatesGiveZero) {
     EXPECT_EQ(stint({0.0f, 1.0f, 2.0f}, {1.0f, 1.0f}), 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
-// SIMP
+// simpson_integral
 
 template <typename F> std::vector<float> samples(std::size_t n, double a, double h, F f) {
     std::vector<float> y(n);
@@ -186,18 +186,18 @@ template <typename F> std::vector<float> samples(std::size_t n, double a, double
     return y;
 }
 
-TEST(Simp, FewSamples) {
-    EXPECT_EQ(SIMP({}, 0.5f), 0.0f);
+TEST(SimpsonIntegral, FewSamples) {
+    EXPECT_EQ(simpson_integral({}, 0.5f), 0.0f);
     const std::vector<float> one = {3.0f};
-    EXPECT_EQ(SIMP(one, 0.5f), 0.0f);
+    EXPECT_EQ(simpson_integral(one, 0.5f), 0.0f);
     const std::vector<float> two = {3.0f, 5.0f};
-    EXPECT_EQ(SIMP(two, 0.5f), 2.0f); // h (y1 + y2) / 2, exact
+    EXPECT_EQ(simpson_integral(two, 0.5f), 2.0f); // h (y1 + y2) / 2, exact
 }
 
 // Odd n: Simpson's rule, exact on cubics. p(x) = x^3 - 2 x^2 + x + 1 on [-0.5, -0.5 + (n-1) h],
 // antiderivative x^4/4 - 2 x^3/3 + x^2/2 + x. Tolerance: 16 float epsilons of the integral of
 // |p| (p > 0 on the ranges used).
-TEST(Simp, OddCountIsExactOnCubics) {
+TEST(SimpsonIntegral, OddCountIsExactOnCubics) {
     const auto p = [](double x) { return x * x * x - 2.0 * x * x + x + 1.0; };
     const auto prim = [](double x) {
         return x * x * x * x / 4.0 - 2.0 * x * x * x / 3.0 + x * x / 2.0 + x;
@@ -212,35 +212,37 @@ TEST(Simp, OddCountIsExactOnCubics) {
         const double b = a + static_cast<double>(cs.h) * static_cast<double>(cs.n - 1);
         const std::vector<float> y = samples(cs.n, a, cs.h, p);
         const double exact = prim(b) - prim(a);
-        EXPECT_NEAR(SIMP(y, cs.h), exact, 16 * kEps * exact) << "n = " << cs.n;
+        EXPECT_NEAR(simpson_integral(y, cs.h), exact, 16 * kEps * exact) << "n = " << cs.n;
     }
 }
 
 // Even n: the trapezoid rule over all n - 1 intervals. Exact on straight lines; on x^2 over
 // [0, L] it gives L^3/3 + L h^2/6 in closed form, not the integral L^3/3.
-TEST(Simp, EvenCountIsTheTrapezoidRule) {
+TEST(SimpsonIntegral, EvenCountIsTheTrapezoidRule) {
     for (const std::size_t n : {std::size_t{4}, std::size_t{10}, std::size_t{200}}) {
         const float h = 0.125f;
         const double len = static_cast<double>(h) * static_cast<double>(n - 1);
         const std::vector<float> line = samples(n, 0.0, h, [](double x) { return 2.0 - 3.0 * x; });
         const double line_exact = 2.0 * len - 1.5 * len * len;
-        EXPECT_NEAR(SIMP(line, h), line_exact, 16 * kEps * (2.0 * len + 1.5 * len * len))
+        EXPECT_NEAR(simpson_integral(line, h), line_exact,
+                    16 * kEps * (2.0 * len + 1.5 * len * len))
             << "n = " << n;
 
         const std::vector<float> sq = samples(n, 0.0, h, [](double x) { return x * x; });
         const double trapezoid = len * len * len / 3.0 + len * h * h / 6.0;
-        EXPECT_NEAR(SIMP(sq, h), trapezoid, 16 * kEps * trapezoid) << "n = " << n;
-        EXPECT_GT(std::fabs(SIMP(sq, h) - len * len * len / 3.0), 100 * kEps * trapezoid)
+        EXPECT_NEAR(simpson_integral(sq, h), trapezoid, 16 * kEps * trapezoid) << "n = " << n;
+        EXPECT_GT(std::fabs(simpson_integral(sq, h) - len * len * len / 3.0),
+                  100 * kEps * trapezoid)
             << "n = " << n;
     }
 }
 
 // 201 samples of 1 give 200 h: exact for h = 3 (h/3 = 1, the sums are small integers),
 // within 2 ulps for h = 0.01 (h/3 and the final product round once each).
-TEST(Simp, ConstantOverTwoHundredIntervals) {
+TEST(SimpsonIntegral, ConstantOverTwoHundredIntervals) {
     const std::vector<float> ones(201, 1.0f);
-    EXPECT_EQ(SIMP(ones, 3.0f), 600.0f);
-    EXPECT_NEAR(SIMP(ones, 0.01f), 200.0 * 0.01f, 2 * kEps * 2.0);
+    EXPECT_EQ(simpson_integral(ones, 3.0f), 600.0f);
+    EXPECT_NEAR(simpson_integral(ones, 0.01f), 200.0 * 0.01f, 2 * kEps * 2.0);
 }
 
 } // namespace

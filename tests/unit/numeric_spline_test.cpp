@@ -1,4 +1,4 @@
-// Tests of the natural cubic spline (SPLIN, SPEVL and the Spline holder).
+// Tests of the natural cubic spline (fit_spline, evaluate_spline and the Spline holder).
 //
 // Expected values come from hand computation on small tables, from straight lines (which the
 // spline reproduces), and from an independent natural spline computed here in long double by
@@ -24,9 +24,9 @@ template <typename T> struct Fitted {
 
     Fitted(std::vector<T> xs, std::vector<T> ys)
         : x(std::move(xs)), y(std::move(ys)), b(x.size()), c(x.size()), d(x.size()) {
-        SPLIN<T>(x, y, b, c, d);
+        fit_spline<T>(x, y, b, c, d);
     }
-    SplinePoint<T> at(T u) const { return SPEVL<T>(x, y, b, c, d, u); }
+    SplinePoint<T> at(T u) const { return evaluate_spline<T>(x, y, b, c, d, u); }
 };
 
 // Independent reference: natural spline by its knot second derivatives M, from
@@ -244,26 +244,26 @@ TEST(SplineOutsideContract, FewKnotsShortArraysAndNaN) {
     };
     const std::span<const float> xs(x), ys(y);
 
-    SPLIN<float>(xs.first(0), ys, b, c, d);
+    fit_spline<float>(xs.first(0), ys, b, c, d);
     EXPECT_TRUE(untouched()) << "n = 0";
-    SPLIN<float>(xs.first(1), ys, b, c, d);
+    fit_spline<float>(xs.first(1), ys, b, c, d);
     EXPECT_TRUE(untouched()) << "n = 1";
-    SPLIN<float>(xs, ys.first(2), b, c, d);
+    fit_spline<float>(xs, ys.first(2), b, c, d);
     EXPECT_TRUE(untouched()) << "y shorter than x";
 
-    const SplinePoint<float> none = SPEVL<float>(xs.first(0), ys, b, c, d, 1.5f);
+    const SplinePoint<float> none = evaluate_spline<float>(xs.first(0), ys, b, c, d, 1.5f);
     EXPECT_EQ(none.s, 0.0f);
     EXPECT_EQ(none.sp, 0.0f);
     EXPECT_EQ(none.k, 0.0f);
-    const SplinePoint<float> one = SPEVL<float>(xs.first(1), ys, b, c, d, 1.5f);
+    const SplinePoint<float> one = evaluate_spline<float>(xs.first(1), ys, b, c, d, 1.5f);
     EXPECT_EQ(one.s, 4.0f);
     EXPECT_EQ(one.sp, 0.0f);
     EXPECT_EQ(one.k, 0.0f);
 
     // A fitted table leaves c[n-1] as the caller had it, and a NaN abscissa ends the search.
-    SPLIN<float>(xs, ys, b, c, d);
+    fit_spline<float>(xs, ys, b, c, d);
     EXPECT_EQ(c[2], kSentinel);
-    const SplinePoint<float> nan = SPEVL<float>(xs, ys, b, c, d, std::nanf(""));
+    const SplinePoint<float> nan = evaluate_spline<float>(xs, ys, b, c, d, std::nanf(""));
     EXPECT_TRUE(std::isnan(nan.s));
 }
 

@@ -15,7 +15,8 @@ namespace ringfocus {
 // meets the subreflector (the conic about the focus, in polar form) and the main
 // reflector; the first gives the feed angle, the second the aperture radius. The radii
 // fall along the rays, so the rows are sorted into ascending radius before the fit.
-void Ddcrad::build(const Design &g) {
+// DDCRAD, mode 1.
+void ApertureMapping::build(const Design &g) {
     const float p = ((g.e * g.e - 1.0F) * g.c2 / (g.e * g.e)) / 2.0F;
     const float delta = (g.psi_o - g.psi_i) / 200.0F;
     const float focus_offset = g.Ds / 2.0F + g.d; // the focus's distance from the axis
@@ -31,13 +32,14 @@ void Ddcrad::build(const Design &g) {
         map_.x[k] = std::sin(psi) * focal_distance - g.d - g.Ds / 2.0F;
     }
     std::array<float, aperture_rows> scratch{}; // travels through the sort, read by nobody
-    SORT3(map_.x, map_.y, scratch);
+    sort_with_companions(map_.x, map_.y, scratch);
     map_.fit();
 }
 
 // Lookup: the feed angle theta(rho) from the spline and the amplitude factor
 // sqrt(|dtheta/drho| sin(theta) / rho), zero where sin(theta) is not positive.
-void Ddcrad::lookup(float rho, float &theta, float &a) const {
+// DDCRAD, mode 2.
+void ApertureMapping::lookup(float rho, float &theta, float &a) const {
     const SplinePoint<float> at = map_.eval(rho);
     theta = at.s;
     a = 0.0F;
@@ -52,7 +54,7 @@ float aperture_radius(std::size_t i, float D, float Ds) {
     return static_cast<float>(i) * (D - Ds) / 400.0F + Ds / 2.0F;
 }
 
-void fill_aperture_table(const Ddcrad &mapping, float D, float Ds, ApertureTable &table) {
+void fill_aperture_table(const ApertureMapping &mapping, float D, float Ds, ApertureTable &table) {
     float peak = -5000.0F;
     for (std::size_t i = 0; i < aperture_rows; ++i) {
         table.rho[i] = aperture_radius(i, D, Ds);

@@ -20,8 +20,8 @@ struct ApertureTable {
 };
 
 // The mapping from aperture radius to feed angle, traced back from rays at the
-// paraboloid's focus (DDCRAD's table, held by its caller).
-class Ddcrad {
+// paraboloid's focus (its table held by its caller).
+class ApertureMapping {
   public:
     void build(const Design &design);                     // mode 1
     void lookup(float rho, float &theta, float &a) const; // mode 2
@@ -36,6 +36,6 @@ float aperture_radius(std::size_t i, float D, float Ds);
 // Fills the radius, feed-angle and amplitude-factor columns from the latest build of
 // the mapping, and divides the amplitude factors by their largest value. An all-zero
 // column is left at zero.
-void fill_aperture_table(const Ddcrad &mapping, float D, float Ds, ApertureTable &table);
+void fill_aperture_table(const ApertureMapping &mapping, float D, float Ds, ApertureTable &table);
 
 } // namespace ringfocus

@@ -12,7 +12,8 @@ namespace ringfocus {
 
 // Solves cos^q(x) = 10^(-|level|/20) for q at a quarter of the beamwidth, the pattern's
 // variable being half the feed angle.
-float PATEXP(float beamwidth, float level, std::int32_t m) {
+// PATEXP
+float cosine_power_exponent(float beamwidth, float level, std::int32_t m) {
     const float x = degree * beamwidth * 0.25F;
     const float c = std::cos(static_cast<float>(m) * x);
     if (c < 0.0F) return 0.0F;
@@ -41,23 +42,24 @@ std::array<float, aperture_rows> aperture_amplitude(const ApertureTable &table, 
 }
 
 // Efficiency 2 (integral |A| r dr)^2 / (rmax^2 integral A^2 r dr) with both integrals by
-// STINT from r[0] to r[n-1], in dB.
-float TAPERL(std::span<const float> r, std::span<const float> amp) {
+// parabolic_integral from r[0] to r[n-1], in dB.
+// TAPERL
+float taper_loss(std::span<const float> r, std::span<const float> amp) {
     const std::size_t n = r.size();
-    if (n > taperl_capacity || amp.size() != n) return std::numeric_limits<float>::quiet_NaN();
+    if (n > taper_loss_capacity || amp.size() != n) return std::numeric_limits<float>::quiet_NaN();
     float rmax = 0.0F;
     for (const float ri : r) {
         if (ri > rmax) rmax = ri;
     }
 
-    std::array<float, taperl_capacity> work{};
+    std::array<float, taper_loss_capacity> work{};
     const std::span<float> w(work.data(), n);
     for (std::size_t i = 0; i < n; ++i) w[i] = std::fabs(amp[i]) * r[i];
-    float s1 = STINT(r, w);
+    float s1 = parabolic_integral(r, w);
     s1 = s1 * s1 * 2.0F;
 
     for (std::size_t i = 0; i < n; ++i) w[i] = amp[i] * amp[i] * r[i];
-    float s2 = STINT(r, w);
+    float s2 = parabolic_integral(r, w);
     s2 = rmax * rmax * s2;
 
     return 10.0F * std::log10(std::fabs(s1 / s2));
@@ -67,10 +69,10 @@ FeedEvaluation evaluate_feed(const SolvedDesign &solved, float beamwidth, float 
     FeedEvaluation feed;
     feed.beamwidth = beamwidth;
     feed.level = level;
-    feed.q = PATEXP(beamwidth, level, 1);
+    feed.q = cosine_power_exponent(beamwidth, level, 1);
     feed.spillover = spillover_loss(solved.design.theta0, feed.q);
     feed.amplitude = aperture_amplitude(solved.aperture, feed.q);
-    feed.taper = TAPERL(solved.aperture.rho, feed.amplitude);
+    feed.taper = taper_loss(solved.aperture.rho, feed.amplitude);
     return feed;
 }
 

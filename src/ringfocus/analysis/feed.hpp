@@ -12,13 +12,13 @@
 
 namespace ringfocus {
 
-// Largest point count TAPERL takes (the size of its work table).
-inline constexpr std::size_t taperl_capacity = 1001;
+// Largest point count taper_loss takes (the size of its work table).
+inline constexpr std::size_t taper_loss_capacity = 1001;
 
 // Cosine-power exponent q of a feed whose pattern is |level| dB down at half the
 // beamwidth (degrees) off its axis; m multiplies the angle (1 for the feed model). A
 // quarter beamwidth with a negative cosine gives q = 0. A beamwidth of 0 divides by zero.
-float PATEXP(float beamwidth, float level, std::int32_t m);
+float cosine_power_exponent(float beamwidth, float level, std::int32_t m);
 
 // Spillover loss in dB of the pattern cos^q(theta/2) at the subreflector's rim, the
 // feed half subtended angle theta0.
@@ -30,9 +30,9 @@ std::array<float, aperture_rows> aperture_amplitude(const ApertureTable &table, 
 
 // Amplitude-taper loss in dB of the amplitude amp(r) of a circular aperture, relative to
 // uniform illumination of the whole circle out to the largest radius; the region inside
-// r[0] counts as dark. r and amp have the same length, at most taperl_capacity (a longer
+// r[0] counts as dark. r and amp have the same length, at most taper_loss_capacity (a longer
 // table is outside the contract and gives NaN).
-float TAPERL(std::span<const float> r, std::span<const float> amp);
+float taper_loss(std::span<const float> r, std::span<const float> amp);
 
 // One feed on a solved design: what a feed evaluation and every row of a loss sweep
 // compute.

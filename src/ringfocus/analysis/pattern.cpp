@@ -24,15 +24,15 @@ float pattern_integral(const PatternRadii &radii, std::span<const float, apertur
     std::array<float, aperture_rows> w{};
     for (std::size_t j = 0; j < aperture_rows; ++j) {
         const float argument = scale * radii.r[j];
-        w[j] = BESSJ0(argument) * E[j] * radii.r[j];
+        w[j] = bessel_j0(argument) * E[j] * radii.r[j];
     }
-    return SIMP(w, radii.h);
+    return simpson_integral(w, radii.h);
 }
 
 float on_axis_integral(const PatternRadii &radii, std::span<const float, aperture_rows> E) {
     std::array<float, aperture_rows> w{};
     for (std::size_t j = 0; j < aperture_rows; ++j) w[j] = radii.r[j] * E[j];
-    return SIMP(w, radii.h);
+    return simpson_integral(w, radii.h);
 }
 
 // (pi/lambda)^2 D^2 is 4 pi times the full circle's area over lambda^2. The unlit centre

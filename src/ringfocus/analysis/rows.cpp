@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ringfocus/analysis/pattern.hpp"
-#include "ringfocus/analysis/units.hpp"
+#include "ringfocus/common/units.hpp"
 
 namespace ringfocus {
 namespace {
@@ -77,9 +77,9 @@ void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, std::s
 }
 
 AnglePatternHeader angle_pattern_header(const SolvedDesign &solved, const FeedEvaluation &feed,
-                                        float frequency_ghz, std::int32_t unit_code) {
+                                        float frequency_ghz, LengthUnit unit) {
     AnglePatternHeader header;
-    header.wavelength = wavelength(frequency_ghz, unit_code);
+    header.wavelength = wavelength(frequency_ghz, unit);
     header.directivity =
         directivity(solved.design.D, header.wavelength, feed.spillover, feed.taper);
     return header;

@@ -11,6 +11,7 @@
 #include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/analysis/series.hpp"
 #include "ringfocus/analysis/solve.hpp"
+#include "ringfocus/common/units.hpp"
 
 namespace ringfocus {
 
@@ -41,13 +42,13 @@ void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, const 
                   std::int32_t count, float &reference_max, const RowSink<PatternRow> &sink);
 
 // Wavelength in the design's length unit, and the directivity in dB without diffraction
-// loss, of the main diameter at a frequency in GHz; unit codes as in analysis/units.hpp.
+// loss, of the main diameter at a frequency in GHz.
 struct AnglePatternHeader {
     float wavelength = 0;
     float directivity = 0;
 };
 AnglePatternHeader angle_pattern_header(const SolvedDesign &solved, const FeedEvaluation &feed,
-                                        float frequency_ghz, std::int32_t unit_code);
+                                        float frequency_ghz, LengthUnit unit);
 
 // Angle-pattern rows, normalised to the axis, or with the directivity added.
 void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,

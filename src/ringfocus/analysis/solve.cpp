@@ -13,8 +13,7 @@ SolvedDesign solve_design(const DesignInput &input) {
 
     float fd = input.fd_answer;
     convert_fd(fd, solved.theta0);
-    RaySet ray{0.0F, D, Ds, F, solved.theta0};
-    const float d = solve_axis_offset(ray, solved.search);
+    const float d = solve_axis_offset(F, D, Ds, solved.theta0, solved.search);
 
     solved.design = design_equations(F, D, Ds, fd, d);
     solved.profile = tabulate_profile(solved.design);

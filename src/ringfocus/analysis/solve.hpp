@@ -27,7 +27,7 @@ struct SolvedDesign {
     RootSearch search = RootSearch::Converged; // how the axis-offset search ended
     Design design;               // design.d is the axis offset, design.fd the effective f/D
     SubreflectorProfile profile; // profile.highest is the vertex to the subreflector's top
-    Ddcrad mapping;              // aperture radius to feed angle
+    ApertureMapping mapping;     // aperture radius to feed angle
     ApertureTable aperture;      // radii, feed angles and amplitude factors
     bool rim_beyond_focal_plane = false;
     // The texts of the root-search and rim warnings, in that order; empty for a sound

@@ -8,13 +8,6 @@
 namespace ringfocus::cad {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, LengthUnit>, 4> unit_names{{
-    {"in", LengthUnit::Inch},
-    {"ft", LengthUnit::Foot},
-    {"mm", LengthUnit::Millimetre},
-    {"m", LengthUnit::Metre},
-}};
-
 constexpr std::array<std::pair<std::string_view, CadFormat>, 3> format_names{{
     {"step", CadFormat::Step},
     {"stl", CadFormat::Stl},
@@ -34,21 +27,6 @@ std::string length_text(double length) {
     std::array<char, 32> text{};
     const int size = std::snprintf(text.data(), text.size(), "%.7g", length);
     return {text.data(), static_cast<std::size_t>(size)};
-}
-
-LengthUnit parse_unit(std::string_view text) {
-    for (const auto &[name, unit] : unit_names) {
-        if (name == text) return unit;
-    }
-    throw CadRefusal(CadSubject::Unit,
-                     "unknown unit \"" + std::string(text) + "\" (in, ft, mm or m)");
-}
-
-std::string_view unit_name(LengthUnit unit) {
-    for (const auto &[name, u] : unit_names) {
-        if (u == unit) return name;
-    }
-    return "?";
 }
 
 std::vector<CadFormat> parse_formats(std::string_view text) {

@@ -11,20 +11,14 @@
 #include <vector>
 
 #include "ringfocus/cad/meridian.hpp"
+#include "ringfocus/common/units.hpp"
 
 namespace ringfocus::cad {
-
-// The codes of the dialogue's unit menu.
-enum class LengthUnit { Inch = 1, Foot = 2, Millimetre = 3, Metre = 4 };
 
 enum class CadFormat { Step, Stl, Dxf };
 
 // A length as messages show it: up to seven significant digits ("0.1", "3.6e-05").
 [[nodiscard]] std::string length_text(double length);
-
-// "in", "ft", "mm", "m"; throws CadRefusal for anything else.
-[[nodiscard]] LengthUnit parse_unit(std::string_view text);
-[[nodiscard]] std::string_view unit_name(LengthUnit unit); // "in", "ft", "mm", "m"
 
 // A comma-separated subset of "step,stl,dxf" (in any order, each at most once); throws
 // CadRefusal for an unknown or repeated name or an empty list.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ringfocus/analysis/units.hpp"
+#include "ringfocus/common/units.hpp"
 #include "ringfocus/layout/layout.hpp"
 
 namespace ringfocus {
@@ -55,7 +55,7 @@ void object_file_head_records(const RecordSink &sink) {
 }
 
 void object_file_body_records(Reflector reflector, const SolvedDesign &solved,
-                              const DiameterSeries &points, std::int32_t unit_code,
+                              const DiameterSeries &points, LengthUnit unit,
                               const RecordSink &sink) {
     const bool sub = reflector == Reflector::Sub;
     const std::string prefix = sub ? "zsub" : "zmain";
@@ -76,7 +76,7 @@ void object_file_body_records(Reflector reflector, const SolvedDesign &solved,
         emit(sink, name + digits_field(k) + ",'   real_variable'/'('/'   value    : ',1PE13.6/')'/",
              {prefix, k, h});
     }
-    const std::string_view label = unit_label(unit_code);
+    const std::string_view label = unit_label(unit);
     emit(sink, sub ? "'ring_focus_sub_reflector  spline_circ_sym_reflector'"
                    : "'ring_focus_main_reflector  spline_circ_sym_reflector'");
     emit(sink,
@@ -90,10 +90,9 @@ void object_file_body_records(Reflector reflector, const SolvedDesign &solved,
 }
 
 void object_file_records(Reflector reflector, const SolvedDesign &solved,
-                         const DiameterSeries &points, std::int32_t unit_code,
-                         const RecordSink &sink) {
+                         const DiameterSeries &points, LengthUnit unit, const RecordSink &sink) {
     object_file_head_records(sink);
-    object_file_body_records(reflector, solved, points, unit_code, sink);
+    object_file_body_records(reflector, solved, points, unit, sink);
 }
 
 } // namespace ringfocus

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ringfocus/analysis/solve.hpp"
+#include "ringfocus/common/units.hpp"
 
 namespace ringfocus {
 
@@ -42,14 +43,13 @@ void profile_file_records(Reflector reflector, const SolvedDesign &solved,
 
 // An object file in two parts: its head (the focal-point variable), which the dialogue
 // writes before it asks for the points, and its body (a variable per node, the reflector
-// and its node table, at most max_nodes nodes) in the length unit of the code (1 to 4).
+// and its node table, at most max_nodes nodes) in the length unit `unit`.
 void object_file_head_records(const RecordSink &sink);
 void object_file_body_records(Reflector reflector, const SolvedDesign &solved,
-                              const DiameterSeries &points, std::int32_t unit_code,
+                              const DiameterSeries &points, LengthUnit unit,
                               const RecordSink &sink);
 // The whole file.
 void object_file_records(Reflector reflector, const SolvedDesign &solved,
-                         const DiameterSeries &points, std::int32_t unit_code,
-                         const RecordSink &sink);
+                         const DiameterSeries &points, LengthUnit unit, const RecordSink &sink);
 
 } // namespace ringfocus

@@ -3,7 +3,19 @@
 #include <cmath>
 #include <utility>
 
+#include "ringfocus/geometry/design_internal.hpp"
+
 namespace ringfocus {
+namespace {
+
+// DISTPT
+float distance(const std::array<float, 2> &p, const std::array<float, 2> &q) {
+    const float dx = p[0] - q[0];
+    const float dz = p[1] - q[1];
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+} // namespace
 
 void convert_fd(float &answer, float &theta0) {
     if (answer > 0.0F) {
@@ -16,17 +28,12 @@ void convert_fd(float &answer, float &theta0) {
     }
 }
 
-float DISTPT(const std::array<float, 2> &p, const std::array<float, 2> &q) {
-    const float dx = p[0] - q[0];
-    const float dz = p[1] - q[1];
-    return std::sqrt(dx * dx + dz * dz);
-}
-
 // Path feed - rim - inner edge - aperture plane minus path feed - axial point - outer
 // edge - aperture plane, for the trial offset d. P3 and P4 lie on the lines from the
 // paraboloid's focus through the main reflector's edges P1 and P2, so the rays leaving
 // the subreflector there appear to come from the focus.
-float RAYTRAC(const RaySet &set) {
+// RAYTRAC
+float ray_path_difference(const RaySet &set) {
     const float d = set[0];
     const float D = set[1];
     const float Ds = set[2];
@@ -43,19 +50,20 @@ float RAYTRAC(const RaySet &set) {
     const std::array<float, 2> p6{B, 0.0F};
     const std::array<float, 2> p7{A / 2.0F, 0.0F};
 
-    float sum = DISTPT(p5, p3);
-    sum = sum + DISTPT(p3, p1);
-    sum = sum + DISTPT(p1, p6);
-    sum = sum - DISTPT(p5, p4);
-    sum = sum - DISTPT(p4, p2);
-    sum = sum - DISTPT(p2, p7);
+    float sum = distance(p5, p3);
+    sum = sum + distance(p3, p1);
+    sum = sum + distance(p1, p6);
+    sum = sum - distance(p5, p4);
+    sum = sum - distance(p4, p2);
+    sum = sum - distance(p2, p7);
     return sum;
 }
 
 // Regula falsi on [x1, x2], varying element k of the set. Without a bracket it gives
 // 1.5 * x2, after 30 iterations without convergence 0.66 * x1.
-float RTFLSP(float (*f)(const RaySet &), float x1, float x2, RaySet &set, std::size_t k,
-             float tolerance, RootSearch *how) {
+// RTFLSP
+float false_position_root(float (*f)(const RaySet &), float x1, float x2, RaySet &set,
+                          std::size_t k, float tolerance, RootSearch *how) {
     constexpr int max_iterations = 30;
     const float unbracketed = 1.5F * x2;
     set[k] = x1;
@@ -104,18 +112,19 @@ float RTFLSP(float (*f)(const RaySet &), float x1, float x2, RaySet &set, std::s
 float solve_axis_offset(RaySet &set, RootSearch &how) {
     constexpr int trials = 10;
     set[0] = 0.0F;
-    const float y0 = RAYTRAC(set);
+    const float y0 = ray_path_difference(set);
     float x2 = 0.0F;
     for (int i = 1; i <= trials; ++i) {
         set[0] = static_cast<float>(i) * (set[2] / 5.0F);
         x2 = set[0];
-        const float yi = RAYTRAC(set);
+        const float yi = ray_path_difference(set);
         if (y0 * yi < 0.0F) break;
     }
-    return RTFLSP(RAYTRAC, 0.0F, x2, set, 0, 0.00001F, &how);
+    return false_position_root(ray_path_difference, 0.0F, x2, set, 0, 0.00001F, &how);
 }
 
-DdcrpResult DDCRP(float D, float F, float Ds, float theta0, float d) {
+// DDCRP
+ConicDimensions conic_dimensions(float D, float F, float Ds, float theta0, float d) {
     const float xi = Ds + d;             // the inner edge's x
     const float X = (D + Ds) + 2.0F * d; // twice the outer edge's x
 
@@ -135,6 +144,11 @@ DdcrpResult DDCRP(float D, float F, float Ds, float theta0, float d) {
     return {vf, tau, fs, a2, c2, psi_o, psi_i};
 }
 
+float solve_axis_offset(float F, float D, float Ds, float theta0, RootSearch &how) {
+    RaySet set{0.0F, D, Ds, F, theta0};
+    return solve_axis_offset(set, how);
+}
+
 Design design_equations(float F, float D, float Ds, float fd, float d) {
     Design g;
     g.F = F;
@@ -146,7 +160,7 @@ Design design_equations(float F, float D, float Ds, float fd, float d) {
     const float ratio = 1.0F / four_fd;
     g.theta0 = std::atan(ratio) * 2.0F;
 
-    const DdcrpResult r = DDCRP(D, F, Ds, g.theta0, d);
+    const ConicDimensions r = conic_dimensions(D, F, Ds, g.theta0, d);
     g.vf = r.vf;
     g.tau = r.tau;
     g.fs = r.fs;

@@ -6,18 +6,9 @@
 // z(x) = x^2/(4F) - F; antenna axis at x = d + Ds/2. Angles are radians.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include "ringfocus/common/constants.hpp"
 
 namespace ringfocus {
-
-inline constexpr float pi = 3.1415927F;
-// Degrees to radians, pi/180 to eight decimals; a report shows an angle in degrees as
-// the angle divided by it.
-inline constexpr float degree = 0.01745329F;
-
-// Trial axis offset, D, Ds, F, feed half subtended angle.
-using RaySet = std::array<float, 5>;
 
 // How the root search ended.
 enum class RootSearch { Converged, NotBracketed, NotConverged };
@@ -44,19 +35,11 @@ struct Design {
 // the feed half subtended angle into theta0.
 void convert_fd(float &answer, float &theta0);
 
-float DISTPT(const std::array<float, 2> &p, const std::array<float, 2> &q);
-// Ray-path difference (rim path minus axial path) for the trial offset in set[0].
-float RAYTRAC(const RaySet &set);
-// False-position root of f over element k (0-based) of the set, between x1 and x2.
-float RTFLSP(float (*f)(const RaySet &), float x1, float x2, RaySet &set, std::size_t k,
-             float tolerance, RootSearch *how = nullptr);
-// The bracketing scan and root search for the axis offset.
-float solve_axis_offset(RaySet &set, RootSearch &how);
-
-struct DdcrpResult {
-    float vf, tau, fs, a2, c2, psi_o, psi_i;
-};
-DdcrpResult DDCRP(float D, float F, float Ds, float theta0, float d);
+// The axis offset d that makes the rim ray's path equal the axial ray's, for the main
+// focal length F, the diameters D and Ds and the feed half subtended angle theta0: a
+// bracketing scan over d = 0 to 2 Ds, then false position; `how` says how the search ended
+// (a search that did not converge gives the fallback value it says).
+float solve_axis_offset(float F, float D, float Ds, float theta0, RootSearch &how);
 
 // The whole design after the root search: theta0 formed anew from the effective f/D,
 // the design equations, the main reflector depth and the eccentricity.

@@ -6,7 +6,7 @@
 // Each constant is a layout in the notation of records/layout.hpp. A leading "/" is the
 // empty record before a report; "//" inside a layout writes an empty record. The
 // listing's records use only literal text, Fw.d fields, Iw fields (the design search's
-// counts) and one A3 field (the length unit's label, one of analysis/units.hpp's
+// counts) and one A3 field (the length unit's label, one of common/units.hpp's
 // unit_labels).
 #pragma once
 

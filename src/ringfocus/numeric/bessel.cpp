@@ -48,7 +48,8 @@ double horner(std::span<const double> c, double y) {
 
 } // namespace
 
-float BESSJ0(float x) {
+// BESSJ0
+float bessel_j0(float x) {
     if (std::fabs(x) < kLimit) {
         // Rational form; x * x is exact in double. Denominator first, then numerator.
         const double y = static_cast<double>(x) * static_cast<double>(x);

@@ -42,7 +42,8 @@ Triple triple(std::span<const float> x, std::span<const float> y, std::size_t j)
 
 // Piecewise parabolas on unequal spacing, by Richardson-style elimination of the trapezoid
 // error on each pair of intervals; on equal spacing each panel is Simpson's rule.
-float STINT(std::span<const float> x, std::span<const float> y) {
+// STINT
+float parabolic_integral(std::span<const float> x, std::span<const float> y) {
     const std::size_t n = x.size();
     float s = 0.0f;
     if (y.size() < n) return s;
@@ -77,7 +78,8 @@ float STINT(std::span<const float> x, std::span<const float> y) {
 // Simpson part at all then). Two running sums are accumulated in index order, each stored
 // after every addition: with step k = 2 they collect the even- and the odd-numbered inner
 // samples (counting from 1), with k = 1 the first sum collects every sample after the first.
-float SIMP(std::span<const float> y, float h) {
+// SIMP
+float simpson_integral(std::span<const float> y, float h) {
     const std::size_t n = y.size();
     if (n == 0) return 0.0f;
 

@@ -1,5 +1,5 @@
-// Quadrature of tabulated data: piecewise parabolas on any spacing (STINT), Simpson or
-// trapezoid on equal spacing (SIMP).
+// Quadrature of tabulated data: piecewise parabolas on any spacing (parabolic_integral), Simpson or
+// trapezoid on equal spacing (simpson_integral).
 #pragma once
 
 #include <span>
@@ -13,10 +13,10 @@ namespace ringfocus {
 // parabola's denominator zero (coincident abscissas, or widths so uneven that the
 // denominator rounds to zero), that panel or last interval falls back to its trapezoid value.
 // y shorter than x is outside the contract and gives 0.
-float STINT(std::span<const float> x, std::span<const float> y);
+float parabolic_integral(std::span<const float> x, std::span<const float> y);
 
 // Integral over the n = y.size() samples y taken at the equal spacing h: Simpson's rule for
 // odd n, the trapezoid rule for even n. n <= 1 gives 0.
-float SIMP(std::span<const float> y, float h);
+float simpson_integral(std::span<const float> y, float h);
 
 } // namespace ringfocus

@@ -16,7 +16,8 @@ struct Record {
 
 } // namespace
 
-void SORT3(std::span<float> ra, std::span<float> rb, std::span<float> rc) {
+// SORT3
+void sort_with_companions(std::span<float> ra, std::span<float> rb, std::span<float> rc) {
     const std::size_t n = ra.size();
     if (n < 2 || rb.size() < n || rc.size() < n) return;
 

@@ -11,6 +11,6 @@ namespace ringfocus {
 //
 // n is ra.size(); rb and rc must be at least that long. For n < 2, or shorter companions,
 // the routine returns at once and moves nothing.
-void SORT3(std::span<float> ra, std::span<float> rb, std::span<float> rc);
+void sort_with_companions(std::span<float> ra, std::span<float> rb, std::span<float> rc);
 
 } // namespace ringfocus

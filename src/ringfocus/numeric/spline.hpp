@@ -1,11 +1,11 @@
-// Interpolating cubic spline with natural end conditions: SPLIN fits it, SPEVL evaluates
-// value, slope and signed curvature.
+// Interpolating cubic spline with natural end conditions: fit_spline fits it, evaluate_spline gives
+// its value, slope and signed curvature.
 //
 // A fitted spline over n knots is five arrays of n reals: the knots x (strictly increasing),
-// the values y, and the coefficients written by SPLIN, so that on piece i
+// the values y, and the coefficients written by fit_spline, so that on piece i
 // (x[i] <= u <= x[i+1]) the spline is
 //     s(u) = y[i] + b[i] t + c[i] t^2 + d[i] t^3,   t = u - x[i].
-// b holds the slope at every knot; c and d are meaningful for i < n-1 only: SPLIN never writes
+// b holds the slope at every knot; c and d are meaningful for i < n-1 only: fit_spline never writes
 // c[n-1], and leaves d[n-1] holding the last pivot of the elimination.
 //
 // Both routines are templates over the real type. The tables of the program are fitted in
@@ -45,8 +45,8 @@ template <std::floating_point T> struct SplinePoint {
 // n is x.size(); y, b, c and d must be at least that long. Outside that contract, and for
 // n < 2, the routine returns at once and writes nothing.
 template <std::floating_point T>
-void SPLIN(std::span<const T> x, std::span<const T> y, std::span<T> b, std::span<T> c,
-           std::span<T> d) {
+void fit_spline(std::span<const T> x, std::span<const T> y, std::span<T> b, std::span<T> c,
+                std::span<T> d) {
     const std::size_t n = x.size();
     if (n < 2 || y.size() < n || b.size() < n || c.size() < n || d.size() < n) return;
 
@@ -81,7 +81,7 @@ void SPLIN(std::span<const T> x, std::span<const T> y, std::span<T> b, std::span
     }
 }
 
-// Evaluation of a spline fitted by SPLIN at the abscissa u.
+// Evaluation of a spline fitted by fit_spline at the abscissa u.
 //
 // The piece is found by bisection; an exact hit on a tested knot ends the search there, so a
 // knot x[j] always evaluates on piece j with t = 0. Below x[0] the first piece and at or above
@@ -92,8 +92,8 @@ void SPLIN(std::span<const T> x, std::span<const T> y, std::span<T> b, std::span
 // Outside the contract: n == 0 gives {0, 0, 0}, n == 1 gives {y[0], 0, 0} (a constant);
 // arrays shorter than x give {0, 0, 0}.
 template <std::floating_point T>
-SplinePoint<T> SPEVL(std::span<const T> x, std::span<const T> y, std::span<const T> b,
-                     std::span<const T> c, std::span<const T> d, T u) {
+SplinePoint<T> evaluate_spline(std::span<const T> x, std::span<const T> y, std::span<const T> b,
+                               std::span<const T> c, std::span<const T> d, T u) {
     const std::size_t n = x.size();
     if (n == 0 || y.size() < n || b.size() < n || c.size() < n || d.size() < n) {
         return {T(0), T(0), T(0)};
@@ -133,8 +133,8 @@ SplinePoint<T> SPEVL(std::span<const T> x, std::span<const T> y, std::span<const
 template <std::floating_point T, std::size_t N> struct Spline {
     std::array<T, N> x{}, y{}, b{}, c{}, d{};
 
-    void fit() { SPLIN<T>(x, y, b, c, d); }
-    SplinePoint<T> eval(T u) const { return SPEVL<T>(x, y, b, c, d, u); }
+    void fit() { fit_spline<T>(x, y, b, c, d); }
+    SplinePoint<T> eval(T u) const { return evaluate_spline<T>(x, y, b, c, d, u); }
 };
 
 } // namespace ringfocus

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "ringfocus/physics/constants.hpp"
-#include "ringfocus/physics/trig.hpp"
+#include "ringfocus/physics/trig_internal.hpp"
 
 namespace ringfocus::physics {
 namespace {

@@ -1,14 +1,14 @@
-// Constants of the physical-optics analysis, in double precision.
+// The double-precision constants (common/constants.hpp) under the short names the
+// physical-optics code uses: within ringfocus::physics, pi is the double pi.
 #pragma once
+
+#include "ringfocus/common/constants.hpp"
 
 namespace ringfocus::physics {
 
-inline constexpr double pi = 3.14159265358979323846;
-inline constexpr double degree = pi / 180.0;
-// Free-space wave impedance in ohms; it cancels from every ratio the analysis reports but
-// keeps the fields in volts and amperes.
-inline constexpr double free_space_impedance = 376.730313668;
-// Speed of light in metres per nanosecond: with a frequency in GHz it gives metres.
-inline constexpr double speed_of_light = 0.299792458;
+using precise::degree;
+using precise::free_space_impedance;
+using precise::pi;
+using precise::speed_of_light;
 
 } // namespace ringfocus::physics

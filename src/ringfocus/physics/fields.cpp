@@ -8,7 +8,7 @@
 
 #include "ringfocus/physics/bessel.hpp"
 #include "ringfocus/physics/constants.hpp"
-#include "ringfocus/physics/trig.hpp"
+#include "ringfocus/physics/trig_internal.hpp"
 
 namespace ringfocus::physics {
 namespace {

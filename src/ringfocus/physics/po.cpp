@@ -10,7 +10,7 @@
 
 #include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/analysis/series.hpp"
-#include "ringfocus/analysis/units.hpp"
+#include "ringfocus/common/units.hpp"
 #include "ringfocus/physics/constants.hpp"
 
 namespace ringfocus::physics {
@@ -119,11 +119,12 @@ void set_pattern_angles(PoSettings &settings, const Series &series, std::int32_t
                           static_cast<double>(count - 1) * static_cast<double>(series.step);
 }
 
-double wavelength_in_unit(double frequency_ghz, std::int32_t unit) {
-    if (!valid_unit(unit)) throw std::invalid_argument("unit code outside 1 to 4");
+double wavelength_in_unit(double frequency_ghz, LengthUnit unit) {
+    // An enumerator beyond the four units (a cast code) names no length.
+    (void)length_unit_of_code(static_cast<std::int32_t>(unit));
     if (!(frequency_ghz > 0.0 && std::isfinite(frequency_ghz)))
         throw std::invalid_argument("frequency not a positive number");
-    return speed_of_light / (frequency_ghz * static_cast<double>(unit_factor(unit)));
+    return speed_of_light / (frequency_ghz * static_cast<double>(unit_metres(unit)));
 }
 
 PoSolution solve_currents(const ReflectorSystem &system, double wavelength, double sampling,

@@ -39,8 +39,9 @@
 
 #include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/analysis/series.hpp"
-#include "ringfocus/geometry/design.hpp"
 #include "ringfocus/analysis/solve.hpp"
+#include "ringfocus/common/units.hpp"
+#include "ringfocus/geometry/design.hpp"
 #include "ringfocus/physics/fields.hpp"
 
 namespace ringfocus::physics {
@@ -52,7 +53,7 @@ namespace ringfocus::physics {
 // or a stop below its start, gives no rows.
 struct PoSettings {
     double frequency_ghz = 0;
-    std::int32_t unit = 4;                                         // 1 in, 2 ft, 3 mm, 4 m
+    LengthUnit unit = LengthUnit::Metre;                           // of the design's lengths
     double angle_start = -180, angle_stop = 180, angle_step = 0.1; // degrees
     // Pattern angles in degrees, in the order given: when not empty, these replace the
     // series above (each finite, at most max_rows of them).
@@ -153,9 +154,9 @@ PoResult analyse_system(const ReflectorSystem &system, double wavelength,
 // angles here, so that the command line and the Python module analyse the same angles.
 void set_pattern_angles(PoSettings &settings, const Series &series, std::int32_t count);
 
-// Wavelength in the length unit of the code (1 in, 2 ft, 3 mm, 4 m); throws
-// std::invalid_argument for a code outside 1 to 4 or a frequency that is not positive.
-double wavelength_in_unit(double frequency_ghz, std::int32_t unit);
+// Wavelength in the length unit; throws InputError("unit") for a value that is none of the
+// four units, std::invalid_argument for a frequency that is not positive.
+double wavelength_in_unit(double frequency_ghz, LengthUnit unit);
 
 // The ring-focus design as bodies of revolution, in antenna coordinates: z on the axis,
 // z = 0 at the main reflector's inner edge (the plane the design's heights start from).

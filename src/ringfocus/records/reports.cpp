@@ -1,6 +1,6 @@
 #include "ringfocus/records/reports.hpp"
 
-#include "ringfocus/analysis/units.hpp"
+#include "ringfocus/common/units.hpp"
 #include "ringfocus/layout/schema.hpp"
 
 namespace ringfocus {
@@ -49,10 +49,10 @@ Records u_space_row_records(const PatternRow &row) {
     return render(schema::u_space_row, {row.abscissa, row.amplitude_db});
 }
 
-Records angle_pattern_header_records(const SolvedDesign &solved, std::int32_t unit_code,
+Records angle_pattern_header_records(const SolvedDesign &solved, LengthUnit unit,
                                      float frequency_ghz, const AnglePatternHeader &header) {
     return render(schema::angle_pattern_header,
-                  {solved.design.D, unit_label(unit_code), frequency_ghz, header.directivity});
+                  {solved.design.D, unit_label(unit), frequency_ghz, header.directivity});
 }
 
 Records without_diffraction_records() {

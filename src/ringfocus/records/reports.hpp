@@ -34,8 +34,8 @@ Records feed_loss_records(const FeedEvaluation &feed);
 Records u_space_heading_records();
 Records u_space_row_records(const PatternRow &row);
 
-// Main diameter in its length unit (code 1 to 4), frequency and directivity.
-Records angle_pattern_header_records(const SolvedDesign &solved, std::int32_t unit_code,
+// Main diameter in its length unit, frequency and directivity.
+Records angle_pattern_header_records(const SolvedDesign &solved, LengthUnit unit,
                                      float frequency_ghz, const AnglePatternHeader &header);
 // Only before a pattern with the directivity added (not normalised).
 Records without_diffraction_records();

@@ -10,7 +10,7 @@
 #include <numeric>
 #include <tuple>
 
-#include "ringfocus/analysis/units.hpp"
+#include "ringfocus/common/units.hpp"
 
 namespace ringfocus {
 namespace {
@@ -401,15 +401,15 @@ SearchBounds resolve_bounds(const SearchRequest &request) {
     const float frequency = *request.frequency_ghz;
     if (!(frequency > 0.0F && std::isfinite(frequency)))
         throw SearchRequestError("--frequency", number_text(frequency), "must be positive");
-    if (!valid_unit(request.unit_code))
-        throw SearchRequestError("--unit", std::to_string(request.unit_code),
+    if (!valid_unit_code(static_cast<std::int32_t>(request.unit)))
+        throw SearchRequestError("--unit", std::to_string(static_cast<std::int32_t>(request.unit)),
                                  "must be one of in, ft, mm, m");
     const double count = request.min_sub_wavelengths.value_or(default_min_sub_wavelengths);
     if (!(count >= 0.0 && std::isfinite(count)))
         throw SearchRequestError("--min-sub-wavelengths", number_text(count),
                                  "must not be negative");
     // The wavelength in the design's unit, as a pattern of the program computes it.
-    const double lowest = count * static_cast<double>(wavelength(frequency, request.unit_code));
+    const double lowest = count * static_cast<double>(wavelength(frequency, request.unit));
     if (lowest > b.sub_diameter.max)
         throw SearchRequestError("--min-sub-wavelengths", number_text(count),
                                  "wavelengths (" + number_text(lowest) +

@@ -36,6 +36,7 @@
 
 #include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/analysis/solve.hpp"
+#include "ringfocus/common/units.hpp"
 
 namespace ringfocus {
 
@@ -55,7 +56,7 @@ struct SearchBounds {
 // What a caller asks for. Unset bounds take their defaults: Ds from 0.05 D to 0.25 D,
 // F from 0.25 D to 0.6 D, feed angle from 60 to 200 degrees. With a frequency, the lower
 // bound of Ds is raised to min_sub_wavelengths wavelengths (default 5) in the length unit
-// of the dimensions (unit codes 1 in, 2 ft, 3 mm, 4 m): geometric optics ignores
+// of the dimensions: geometric optics ignores
 // diffraction, so a subreflector of a few wavelengths would otherwise look best.
 struct SearchRequest {
     float diameter = 0;  // D
@@ -65,7 +66,7 @@ struct SearchRequest {
     std::optional<SearchRange> focal_length;
     std::optional<SearchRange> feed_angle_deg;
     std::optional<float> frequency_ghz;
-    std::int32_t unit_code = 1;
+    LengthUnit unit = LengthUnit::Inch;
     std::optional<double> min_sub_wavelengths;
 };
 

@@ -56,20 +56,6 @@ std::string part_title(Part part) {
     return part == Part::Subreflector ? "subreflector" : "main reflector";
 }
 
-std::string unit_words(LengthUnit unit) {
-    switch (unit) {
-    case LengthUnit::Inch:
-        return "inches";
-    case LengthUnit::Foot:
-        return "feet";
-    case LengthUnit::Millimetre:
-        return "millimetres";
-    case LengthUnit::Metre:
-        return "metres";
-    }
-    return "";
-}
-
 // A target that exists as a folder, or a folder for the files that is missing or not one.
 void check_writable(const std::vector<CadFile> &targets) {
     for (const CadFile &target : targets) {
@@ -129,7 +115,7 @@ CadReport write_cad(const Design &design, const CadOptions &options) {
         std::ofstream probe = open_partial(partial_paths.back(), file);
     }
 
-    const std::string unit_text = unit_words(options.unit);
+    const std::string unit_text(unit_words(options.unit));
     for (std::size_t f = 0; f < report.files.size(); ++f) {
         const CadFile &file = report.files[f];
         const ReflectorModel &model = models[file.part == Part::Subreflector ? 0 : 1];

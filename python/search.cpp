@@ -1,0 +1,172 @@
+// The design search: ringfocus.search.
+#include <pybind11/stl.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common.hpp"
+#ifdef RINGFOCUS_HAVE_SEARCH
+#include "ringfocus/search/design_search.hpp"
+#include "ringfocus/search/search_listing.hpp"
+#endif
+
+namespace ringfocus::python {
+namespace {
+
+template <class Candidates, class Field>
+FloatArray candidate_column(const Candidates &candidates, Field field) {
+    FloatArray out(static_cast<py::ssize_t>(candidates.size()));
+    float *data = out.mutable_data();
+    for (std::size_t i = 0; i < candidates.size(); ++i) data[i] = field(candidates[i]);
+    return out;
+}
+
+#ifdef RINGFOCUS_HAVE_SEARCH
+
+std::optional<SearchRange> range_of(const std::optional<std::pair<double, double>> &bounds,
+                                    const char *name) {
+    if (!bounds) return std::nullopt;
+    // As the program reads MIN:MAX: two single-precision numbers.
+    return SearchRange{single(bounds->first, name), single(bounds->second, name)};
+}
+
+// The argument of the module that a flag of the search stands for.
+std::string argument_of(const std::string &flag) {
+    std::string name = flag.starts_with("--") ? flag.substr(2) : flag;
+    for (char &c : name)
+        if (c == '-') c = '_';
+    return name;
+}
+
+py::dict candidate_table(const std::vector<Candidate> &rows) {
+    py::dict out;
+    out["sub_diameter"] = candidate_column(rows, [](const Candidate &c) { return c.sub_diameter; });
+    out["focal_length"] = candidate_column(rows, [](const Candidate &c) { return c.focal_length; });
+    out["feed_angle_deg"] =
+        candidate_column(rows, [](const Candidate &c) { return c.feed_angle_deg; });
+    out["spillover_db"] = candidate_column(rows, [](const Candidate &c) { return c.spillover; });
+    out["taper_db"] = candidate_column(rows, [](const Candidate &c) { return c.taper; });
+    out["efficiency_db"] = candidate_column(rows, [](const Candidate &c) { return c.efficiency; });
+    return out;
+}
+
+py::dict search(double diameter, double beamwidth, double level,
+                const std::optional<std::pair<double, double>> &sub_diameter,
+                const std::optional<std::pair<double, double>> &focal_length,
+                const std::optional<std::pair<double, double>> &feed_angle,
+                std::optional<double> frequency, std::optional<std::string> unit,
+                std::optional<double> min_sub_wavelengths) {
+    SearchRequest request;
+    request.diameter = single(diameter, "diameter");
+    request.beamwidth = nonzero(beamwidth, "beamwidth");
+    request.level = single(level, "level");
+    request.sub_diameter = range_of(sub_diameter, "sub_diameter");
+    request.focal_length = range_of(focal_length, "focal_length");
+    request.feed_angle_deg = range_of(feed_angle, "feed_angle");
+    if (frequency) {
+        if (!unit) refuse("unit is required with frequency");
+        request.frequency_ghz = single(*frequency, "frequency");
+        request.unit = parse_length_unit(*unit);
+    } else if (unit) {
+        refuse("unit belongs to frequency: give both or neither");
+    }
+    if (min_sub_wavelengths)
+        request.min_sub_wavelengths = single(*min_sub_wavelengths, "min_sub_wavelengths");
+    try {
+        (void)resolve_bounds(request);
+    } catch (const SearchRequestError &error) {
+        // FLAG: "VALUE" REASON, under the argument's name.
+        const std::string message = error.what();
+        refuse(argument_of(error.flag()) + message.substr(error.flag().size()));
+    }
+
+    SearchResult result;
+    std::optional<SolvedDesign> solved;
+    {
+        py::gil_scoped_release release;
+        result = search_design(request);
+        if (result.best) solved = solve_design(candidate_design(request.diameter, *result.best));
+    }
+    if (!result.best) {
+        const py::object error = py::module_::import("ringfocus").attr("SearchError");
+        PyErr_SetString(error.ptr(), no_design_message(result).c_str());
+        throw py::error_already_set();
+    }
+    const Candidate &best = *result.best;
+    const PyDesign design{std::make_shared<const SolvedDesign>(std::move(*solved))};
+    py::dict best_dict = quantities_dict(design.quantities());
+    best_dict["warnings"] = design.solved->warnings;
+    best_dict["feed_angle_deg"] = double(best.feed_angle_deg);
+    best_dict["spillover_db"] = double(best.spillover);
+    best_dict["taper_db"] = double(best.taper);
+    best_dict["efficiency_db"] = double(best.efficiency);
+
+    py::dict rejected;
+    rejected["total"] = result.rejected.total();
+    for (std::size_t v = 1; v < candidate_verdicts; ++v)
+        rejected[py::str(std::string(verdict_key(static_cast<CandidateVerdict>(v))))] =
+            result.rejected.by_verdict[v];
+
+    py::dict out;
+    out["best"] = best_dict;
+    out["design"] = py::cast(design);
+    out["tradeoff"] = candidate_table(result.tradeoff);
+    out["feed_angle_sweep"] = candidate_table(result.feed_angle_sweep);
+    out["evaluations"] = result.evaluations;
+    out["rejected"] = rejected;
+    return out;
+}
+
+#else
+
+py::dict search(double, double, double, const std::optional<std::pair<double, double>> &,
+                const std::optional<std::pair<double, double>> &,
+                const std::optional<std::pair<double, double>> &, std::optional<double>,
+                std::optional<std::string>, std::optional<double>) {
+    PyErr_SetString(PyExc_NotImplementedError,
+                    "ringfocus was built without the design search: NLopt was missing "
+                    "(Debian: libnlopt-cxx-dev)");
+    throw py::error_already_set();
+}
+
+#endif
+
+} // namespace
+
+void bind_search(py::module_ &module) {
+    module.attr("has_search") = py::bool_(
+#ifdef RINGFOCUS_HAVE_SEARCH
+        true
+#else
+        false
+#endif
+    );
+
+    module.def("search", &search, py::arg("diameter"), py::arg("beamwidth"), py::arg("level"),
+               py::kw_only(), py::arg("sub_diameter") = py::none(),
+               py::arg("focal_length") = py::none(), py::arg("feed_angle") = py::none(),
+               py::arg("frequency") = py::none(), py::arg("unit") = py::none(),
+               py::arg("min_sub_wavelengths") = py::none(),
+               R"(The ring-focus design of highest aperture efficiency for a main diameter and a
+feed, as ``ringfocus search`` finds it.
+
+diameter: main diameter D; beamwidth, level: the feed's full beamwidth (degrees, not 0)
+at the level (dB). Bounds as (min, max) tuples: sub_diameter (default 0.05 D to 0.25 D),
+focal_length (default 0.25 D to 0.6 D), feed_angle, the full subtended angle in degrees
+(default 60 to 200). frequency (GHz) with unit ('in', 'ft', 'mm' or 'm', the unit of D)
+raises the lower bound of the subreflector diameter to min_sub_wavelengths wavelengths
+(default 5).
+
+Returns a dict, the keys of ``ringfocus search ... --format json``: ``best`` (the design's
+numbers and warnings with ``feed_angle_deg``, ``spillover_db``, ``taper_db``,
+``efficiency_db``), ``tradeoff`` and ``feed_angle_sweep`` (dicts of float32 arrays
+``sub_diameter``, ``focal_length``, ``feed_angle_deg``, ``spillover_db``, ``taper_db``,
+``efficiency_db``), ``evaluations`` and ``rejected`` (counts by reason and ``total``);
+and ``design``, the best as a Design. Raises SearchError (a RuntimeError) when no
+candidate within the bounds is buildable, NotImplementedError when the module was built
+without NLopt.)");
+}
+
+} // namespace ringfocus::python
