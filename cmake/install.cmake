@@ -39,3 +39,8 @@ install(FILES ${PROJECT_BINARY_DIR}/ringfocusConfig.cmake
 #   cmake --install build --component programs --prefix PREFIX
 # puts ringfocus and ringfocus-report into PREFIX/bin.
 install(TARGETS ringfocus RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+# The module the cad command loads to write STEP files, where the program looks for it.
+if(TARGET ringfocus_step)
+  install(TARGETS ringfocus_step LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/ringfocus
+          COMPONENT programs)
+endif()

@@ -6,7 +6,7 @@
 
 #include "common.hpp"
 #ifdef RINGFOCUS_HAVE_CAD
-#include "ringfocus/cad/occt/write_cad.hpp"
+#include "ringfocus/cad/write_cad.hpp"
 #endif
 
 namespace ringfocus::python {
@@ -38,7 +38,7 @@ const char *argument_of(cad::CadSubject subject) {
 
 py::dict write_cad(const PyDesign &design, const py::object &prefix, const std::string &unit,
                    std::optional<double> thickness, std::optional<double> tolerance,
-                   const py::object &formats) {
+                   const py::object &formats, bool large_mesh) {
     cad::CadOptions options;
     options.prefix = path_of(prefix);
     // formats: "step,stl" as the program takes it, or a sequence of names.
@@ -52,9 +52,10 @@ py::dict write_cad(const PyDesign &design, const py::object &prefix, const std::
     try {
         options.unit = parse_length_unit(unit);
         options.formats = cad::parse_formats(format_list);
-        // As the program reads them: single-precision numbers.
-        if (thickness) options.thickness = single(*thickness, "thickness");
-        if (tolerance) options.tolerance = single(*tolerance, "tolerance");
+        // As given: the program, too, reads these two in double precision.
+        options.thickness = thickness;
+        options.tolerance = tolerance;
+        options.large_mesh = large_mesh;
         cad::check_options(options);
     } catch (const cad::CadRefusal &refusal) {
         refuse_cad(refusal);
@@ -78,6 +79,7 @@ py::dict write_cad(const PyDesign &design, const py::object &prefix, const std::
         entry["format"] = std::string(cad::format_extension(file.format));
         entry["file"] = file.path.string();
         if (file.format == cad::CadFormat::Stl) entry["triangles"] = file.triangles;
+        entry["bytes"] = file.bytes;
         files.append(entry);
     }
     py::dict out;
@@ -91,7 +93,7 @@ py::dict write_cad(const PyDesign &design, const py::object &prefix, const std::
 #else
 
 py::dict write_cad(const PyDesign &, const py::object &, const std::string &, std::optional<double>,
-                   std::optional<double>, const py::object &) {
+                   std::optional<double>, const py::object &, bool) {
     PyErr_SetString(PyExc_NotImplementedError,
                     "ringfocus was built without CAD files: OpenCASCADE was missing "
                     "(Debian: libocct-data-exchange-dev)");
@@ -110,22 +112,23 @@ void bind_cad(py::module_ &module, DesignClass &design_class) {
         false
 #endif
     );
-    design_class.def("write_cad", &write_cad, py::arg("prefix"), py::kw_only(),
-                     py::arg("unit") = "in", py::arg("thickness") = py::none(),
-                     py::arg("tolerance") = py::none(),
-                     py::arg("formats") = py::make_tuple("step", "stl", "dxf"),
-                     R"(Writes both reflectors as CAD files, as ``ringfocus cad`` does.
+    design_class.def(
+        "write_cad", &write_cad, py::arg("prefix"), py::kw_only(), py::arg("unit") = "in",
+        py::arg("thickness") = py::none(), py::arg("tolerance") = py::none(),
+        py::arg("formats") = py::make_tuple("step", "stl", "dxf"), py::arg("large_mesh") = false,
+        R"(Writes both reflectors as CAD files, as ``ringfocus cad`` does.
 
 prefix: the files are PREFIX-sub.step, PREFIX-main.step, PREFIX-sub.stl, PREFIX-main.stl,
 PREFIX-sub.dxf and PREFIX-main.dxf. unit: the design's length unit, declared in the files
 ('in', 'ft', 'mm' or 'm'). thickness: each reflector a solid shell this thick behind its
 reflecting surface (None: the surfaces alone). tolerance: largest distance of any surface
-point from the exact surface (None: 1e-6 of the main diameter). formats: a sequence of
-'step', 'stl', 'dxf' (or "step,stl" as the program takes it).
+point from the exact surface (None: 0.01 mm in the design's unit). formats: a sequence of
+'step', 'stl', 'dxf' (or "step,stl" as the program takes it). large_mesh: allows an STL mesh
+of up to 20,000,000 triangles (about 1 GB); without it one of over 2,000,000 is refused.
 
 Returns a dict: ``unit``, ``tolerance``, ``thickness`` (0 for surfaces alone) and
 ``files``, a list of dicts ``reflector`` ('sub' or 'main'), ``format``, ``file`` and, for
-STL, ``triangles``. Nothing is written when a ValueError is raised. Raises
+STL, ``triangles``, and ``bytes``, the file's size. Nothing is written when a ValueError is raised. Raises
 NotImplementedError when the module was built without OpenCASCADE.)");
 }
 

@@ -1,12 +1,12 @@
 // Writing the CAD files of the example design: F 12, D 36, Ds 4, f/D 0.4 in inches, at the
-// default tolerance (1e-6 of D), as surfaces and as 0.1-thick shells: both STEP solids, both
-// STL meshes and both DXF profiles, into a temporary folder.
+// tolerance 1e-6 of D (a large mesh, asked for), as surfaces and as 0.1-thick shells: both
+// STEP solids, both STL meshes and both DXF profiles, into a temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
-#include "ringfocus/cad/occt/write_cad.hpp"
+#include "ringfocus/cad/write_cad.hpp"
 
 namespace {
 
@@ -29,6 +29,8 @@ void write_six_files(benchmark::State &state, const char *formats, double thickn
     options.unit = ringfocus::LengthUnit::Inch;
     options.formats = ringfocus::cad::parse_formats(formats);
     if (thickness > 0) options.thickness = thickness;
+    options.tolerance = 1e-6 * 36;
+    options.large_mesh = true;
     std::int64_t triangles = 0;
     for (auto _ : state) {
         const ringfocus::cad::CadReport report = ringfocus::cad::write_cad(design, options);

@@ -6,6 +6,7 @@ import json
 import pathlib
 import re
 import subprocess
+import sys
 
 import pytest
 
@@ -106,3 +107,21 @@ def test_refusals_are_value_errors_writing_nothing(name, flags, kwargs, argument
     with pytest.raises(ValueError, match=argument):
         design().write_cad(str(tmp_path / prefix), **call)
     assert list(tmp_path.iterdir()) == []
+
+
+def test_opencascade_is_loaded_only_to_write_a_step_file(tmp_path):
+    # In a process of its own, so that no other test has loaded it before.
+    script = (
+        "import sys, ringfocus\n"
+        "def loaded(): return 'libTKernel' in open('/proc/self/maps').read()\n"
+        "d = ringfocus.design(12, 36, 4, fd=0.4)\n"
+        "seen = [loaded()]\n"
+        "d.write_cad(sys.argv[1] + '/a', unit='in', formats='stl,dxf')\n"
+        "seen.append(loaded())\n"
+        "d.write_cad(sys.argv[1] + '/b', unit='in', formats='step')\n"
+        "seen.append(loaded())\n"
+        "print(seen)\n")
+    run = subprocess.run([sys.executable, "-c", script, str(tmp_path)], capture_output=True,
+                         text=True, timeout=300)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.strip() == "[False, False, True]"

@@ -1,12 +1,17 @@
 // ringfocus cad: both reflectors as STEP solids (or surfaces), STL meshes and DXF profiles,
-// through the CAD library (src/cad/occt/write_cad.hpp). Built only with OpenCASCADE.
+// through the CAD library (ringfocus/cad/write_cad.hpp). Built only with OpenCASCADE.
+#include <signal.h>
+
+#include <array>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
-#include "ringfocus/cad/occt/write_cad.hpp"
+#include "ringfocus/cad/output_files.hpp"
+#include "ringfocus/cad/write_cad.hpp"
 
 namespace ringfocus::cli {
 namespace {
@@ -18,6 +23,7 @@ struct CadCommand {
     std::string formats = "step,stl,dxf";
     std::string thickness;
     std::string tolerance;
+    bool large_mesh = false;
     OutputOptions output;
 };
 
@@ -29,6 +35,8 @@ struct Given {
 
 Given given(const CadCommand &o, cad::CadSubject subject) {
     switch (subject) {
+    case cad::CadSubject::Unit:
+        return {"--unit", &o.unit};
     case cad::CadSubject::Formats:
         return {"--formats", &o.formats};
     case cad::CadSubject::Thickness:
@@ -47,6 +55,42 @@ UsageError usage_error(const CadCommand &o, const cad::CadRefusal &refusal) {
     const Given g = given(o, refusal.subject());
     if (g.flag == nullptr) return UsageError(refusal.what());
     return UsageError(usage_message(g.flag, *g.text, refusal.what()));
+}
+
+// While the files are written, an interrupt, a termination or a hang-up removes the run's
+// unfinished files before it ends the program as it would have.
+void remove_and_end(int signal_number) {
+    cad::remove_unfinished_files();
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+}
+
+class RemoveOnSignals {
+  public:
+    RemoveOnSignals() {
+        struct sigaction action {};
+        action.sa_handler = remove_and_end;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < signals.size(); ++i)
+            ::sigaction(signals[i], &action, &saved_[i]);
+    }
+    ~RemoveOnSignals() {
+        for (std::size_t i = 0; i < signals.size(); ++i)
+            ::sigaction(signals[i], &saved_[i], nullptr);
+    }
+    RemoveOnSignals(const RemoveOnSignals &) = delete;
+    RemoveOnSignals &operator=(const RemoveOnSignals &) = delete;
+
+  private:
+    static constexpr std::array<int, 3> signals{SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> saved_{};
+};
+
+// A number as typed: the text read in double precision, once the program's own rule for a
+// number has taken it.
+double typed_number(const char *flag, const std::string &text) {
+    static_cast<void>(parse_number(flag, text));
+    return std::strtod(text.c_str(), nullptr);
 }
 
 const char *kind_text(cad::CadFormat format) {
@@ -68,8 +112,9 @@ void run(const CadCommand &o, const CommandContext &context) {
     try {
         options.unit = parse_length_unit(o.unit);
         options.formats = cad::parse_formats(o.formats);
-        if (!o.thickness.empty()) options.thickness = parse_number("--thickness", o.thickness);
-        if (!o.tolerance.empty()) options.tolerance = parse_number("--tolerance", o.tolerance);
+        if (!o.thickness.empty()) options.thickness = typed_number("--thickness", o.thickness);
+        if (!o.tolerance.empty()) options.tolerance = typed_number("--tolerance", o.tolerance);
+        options.large_mesh = o.large_mesh;
         cad::check_options(options);
     } catch (const cad::CadRefusal &refusal) {
         throw usage_error(o, refusal);
@@ -77,6 +122,7 @@ void run(const CadCommand &o, const CommandContext &context) {
     const SolvedDesign solved = solve_design(input);
     cad::CadReport report;
     try {
+        const RemoveOnSignals cleanup;
         report = cad::write_cad(solved.design, options);
     } catch (const cad::CadRefusal &refusal) {
         throw usage_error(o, refusal);
@@ -94,7 +140,7 @@ void run(const CadCommand &o, const CommandContext &context) {
                 false});
     nlohmann::json written = nlohmann::json::array();
     if (output.format() == Format::Csv) {
-        output.begin_table("files", {"reflector", "format", "file", "triangles"});
+        output.begin_table("files", {"reflector", "format", "file", "triangles", "bytes"});
     }
     for (const cad::CadFile &file : report.files) {
         const std::string reflector =
@@ -105,14 +151,17 @@ void run(const CadCommand &o, const CommandContext &context) {
         if (file.format == cad::CadFormat::Stl) {
             line += ", " + std::to_string(file.triangles) + " triangles";
         }
+        line += ", " + std::to_string(file.bytes) + " bytes";
         output.text_records(Records{{line}, false});
         nlohmann::json entry{{"reflector", file.part == cad::Part::Subreflector ? "sub" : "main"},
                              {"format", format},
                              {"file", file.path.string()}};
         if (file.format == cad::CadFormat::Stl) entry["triangles"] = file.triangles;
+        entry["bytes"] = file.bytes;
         written.push_back(entry);
         output.csv_line({file.part == cad::Part::Subreflector ? "sub" : "main", format,
-                         file.path.string(), std::to_string(file.triangles)});
+                         file.path.string(), std::to_string(file.triangles),
+                         std::to_string(file.bytes)});
     }
     if (output.format() == Format::Json) {
         output.head()["cad"] = {{"unit", unit},
@@ -148,8 +197,11 @@ void add_cad_command(CLI::App &app, CommandContext &context) {
     command
         ->add_option("--tolerance", options->tolerance,
                      "largest distance of any surface point from the exact surface "
-                     "(default 1e-6 of the main diameter)")
+                     "(default 0.01 mm in the design's unit)")
         ->type_name("TOL");
+    command->add_flag("--large-mesh", options->large_mesh,
+                      "allows an STL mesh of up to 20,000,000 triangles (about 1 GB); without it "
+                      "a mesh of over 2,000,000 (about 100 MB) is refused");
     add_output_options(command, options->output);
     context.on_run(command, [options, &context] { run(*options, context); });
 }

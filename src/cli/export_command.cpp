@@ -1,12 +1,18 @@
 // ringfocus export: profile files and spline-reflector object files of both reflectors,
 // the files the dialogue writes after its " Ticra output ...? " and " CHAMP ...? "
 // questions.
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "io/disk_files.hpp"
 #include "ringfocus/export/export.hpp"
 #include "ringfocus/records/reports.hpp"
 
@@ -79,6 +85,20 @@ std::vector<FileRequest> file_requests(const ExportCommand &o) {
     return out;
 }
 
+// Every file is checked before any is opened (opening makes a file): its folder exists and
+// takes files, and it is no folder itself. Deliberately not through the command's file
+// system: a file system in memory has every folder.
+void check_place(const FileSystem &files, const std::string &name) {
+    if (dynamic_cast<const DiskFileSystem *>(&files) == nullptr) return;
+    std::error_code error;
+    const std::filesystem::path path(name);
+    if (std::filesystem::is_directory(path, error))
+        throw RunAbort("cannot open file \"" + name + "\": it is a folder");
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        throw RunAbort("cannot open file \"" + name + "\": " + std::strerror(errno));
+}
+
 void run(const ExportCommand &options, const CommandContext &context) {
     const DesignInput design_given = design_input(options.design);
     const std::vector<FileRequest> files = file_requests(options);
@@ -93,7 +113,8 @@ void run(const ExportCommand &options, const CommandContext &context) {
     }
     const SolvedDesign solved = solve_design(design_given);
 
-    // Every file opens before anything is written.
+    // Every file opens before anything is written, and none opens before all can.
+    for (const FileRequest &file : files) check_place(context.files(), file.name);
     std::vector<RecordFile> opened;
     for (const FileRequest &file : files) opened.emplace_back(context.files().open(file.name));
     CommandOutput output = context.open_output(options.output);

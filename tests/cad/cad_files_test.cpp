@@ -30,7 +30,7 @@
 
 #include "../unit/cad_support.hpp"
 #include "ringfocus/cad/model.hpp"
-#include "ringfocus/cad/occt/write_cad.hpp"
+#include "ringfocus/cad/write_cad.hpp"
 #include "ringfocus/geometry/profile.hpp"
 
 namespace ringfocus::cad {
@@ -123,7 +123,8 @@ TEST(CadFiles, DishWritesSixFilesThatReadBackWithinTolerance) {
     options.unit = LengthUnit::Inch;
     options.thickness = 0.1;
     const CadReport report = write_cad(g, options);
-    const double tolerance = 1e-6 * g.D;
+    // The default: 0.01 mm, in inches here.
+    const double tolerance = 0.01 / millimetres_per_inch;
     EXPECT_DOUBLE_EQ(report.tolerance, tolerance);
     EXPECT_EQ(folder.names(),
               (std::vector<std::string>{"dish-main.dxf", "dish-main.step", "dish-main.stl",
@@ -136,6 +137,7 @@ TEST(CadFiles, DishWritesSixFilesThatReadBackWithinTolerance) {
         const bool sub = file.part == Part::Subreflector;
         const ExactSurface exact(g, sub);
         SCOPED_TRACE(file.path.filename().string());
+        EXPECT_EQ(file.bytes, std::filesystem::file_size(file.path));
         if (file.format == CadFormat::Stl) {
             // Size, triangle count as reported, every vertex on the front or the back.
             const std::string bytes = read_file(file.path);
@@ -148,7 +150,7 @@ TEST(CadFiles, DishWritesSixFilesThatReadBackWithinTolerance) {
             // by at most 2^-24 of 18.1, about 1e-6.)
             double worst = 0;
             int front_triangles = 0, back_triangles = 0;
-            for (std::size_t t = 0; t < count; t += 97) {
+            for (std::size_t t = 0; t < count; t += 31) {
                 std::array<float, 9> v{};
                 std::memcpy(v.data(), bytes.data() + 84 + 50 * t + 12, sizeof v);
                 auto at = [&](double w0, double w1, double w2) {
@@ -264,6 +266,46 @@ TEST(CadFiles, SurfacesAloneInMillimetresAreOneFaceEach) {
     }
 }
 
+// The work a tolerance implies is known before any sampling: the meridian's chords sag by
+// k h^2 / 8, so the count estimated from the curvature is met by the adaptive sampling, which
+// halves an interval until its chord is within the tolerance (between one and two times).
+TEST(CadFiles, TheWorkEstimatedBeforeSamplingIsTheWorkDone) {
+    const Design g = testing::cad_design(testing::dish);
+    for (const GeneratingCurve &curve :
+         {GeneratingCurve::main_reflector(g), GeneratingCurve::subreflector(g)}) {
+        for (const double tolerance : {1e-3, 1e-5, 1e-7}) {
+            for (const double thickness : {0.0, 0.1}) {
+                const ShellSection section =
+                    shell_section(curve, thickness, meridian_share * tolerance);
+                const double done = static_cast<double>(section.front.size() + section.back.size());
+                const double estimate =
+                    estimated_points(curve, thickness, meridian_share * tolerance);
+                EXPECT_GT(done, 0.9 * estimate) << tolerance << " " << thickness;
+                EXPECT_LT(done, 2.1 * estimate) << tolerance << " " << thickness;
+            }
+        }
+    }
+}
+
+// A STEP file carries the exact arcs: a tolerance far below any mesh's reach still writes
+// both solids (their backs sampled no finer than the STEP floor).
+TEST(CadFiles, StepAloneTakesAnyTolerance) {
+    const Design g = testing::cad_design(testing::dish);
+    const Folder folder("step-alone");
+    CadOptions options;
+    options.prefix = folder.path() / "dish";
+    options.unit = LengthUnit::Inch;
+    options.formats = parse_formats("step");
+    options.thickness = 0.1;
+    options.tolerance = 1e-20;
+    const CadReport report = write_cad(g, options);
+    ASSERT_EQ(report.files.size(), 2U);
+    for (const CadFile &file : report.files) {
+        const TopoDS_Shape shape = read_step_in_millimetres(file.path);
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid()) << file.path;
+    }
+}
+
 struct WriteRefusal {
     std::string name;
     std::string prefix; // relative to the test's folder
@@ -297,6 +339,11 @@ INSTANTIATE_TEST_SUITE_P(Requests, CadWriteRefusals,
                                            WriteRefusal{"NegativeThickness", "dish", -0.1, 1},
                                            WriteRefusal{"ZeroTolerance", "dish", 1, 0.0},
                                            WriteRefusal{"NegativeTolerance", "dish", 1, -1e-5},
+                                           // Thinner than the tolerance: no solid.
+                                           WriteRefusal{"ThinShell", "dish", 1e-8, 1},
+                                           // Mesh and profile beyond every bound: refused on
+                                           // an estimate, before any sampling.
+                                           WriteRefusal{"FineTolerance", "dish", 1, 1e-20},
                                            WriteRefusal{"MissingFolder", "no/such/dish", 1, 1},
                                            WriteRefusal{"PrefixIsAFolder", "dish/", 1, 1},
                                            WriteRefusal{"TargetIsAFolder", "taken", 1, 1}),

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support.hpp"
 
 namespace ringfocus::cli_test {
@@ -53,9 +55,38 @@ TEST(CadCommand, WritesSixFilesAndSaysHowManyTrianglesEachMeshTook) {
         const auto triangles = (std::filesystem::file_size(stl) - 84) / 50;
         const std::string reflector = part == "sub" ? "subreflector" : "main reflector";
         EXPECT_NE(run.out.find(" STL mesh of the " + reflector + ": " + stl.string() + ", " +
-                               std::to_string(triangles) + " triangles"),
+                               std::to_string(triangles) + " triangles, " +
+                               std::to_string(std::filesystem::file_size(stl)) + " bytes"),
                   std::string::npos)
             << run.out;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The tolerance in JSON is the number typed, in its shortest form; without one, the default
+// 0.01 mm in the design's unit.
+TEST(CadCommand, TheToleranceIsTheNumberTyped) {
+    const auto folder = fresh_folder("typed");
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"0.01", "0.01"}, {"1e-3", "0.001"}, {"0.0005", "0.0005"}, {"", ""}};
+    for (const auto &[typed, shown] : cases) {
+        std::vector<std::string> args = example;
+        for (const std::string a : {"--formats", "dxf", "--format", "json", "--out"}) {
+            args.push_back(a);
+        }
+        args.push_back((folder / "dish").string());
+        if (!typed.empty()) {
+            args.push_back("--tolerance");
+            args.push_back(typed);
+        }
+        const CommandRun run = run_command(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const nlohmann::json out = nlohmann::json::parse(run.out);
+        if (typed.empty()) {
+            EXPECT_DOUBLE_EQ(out["cad"]["tolerance"].get<double>(), 0.01 / 25.4);
+        } else {
+            EXPECT_EQ(out["cad"]["tolerance"].dump(), shown);
+        }
     }
     std::filesystem::remove_all(folder);
 }
@@ -88,11 +119,17 @@ TEST_P(CadCommandRefusals, NameTheFlagExitWithTwoAndWriteNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, CadCommandRefusals,
-    ::testing::Values(Refusal{"ZeroThickness", {"--thickness", "0"}, "--thickness"},
-                      Refusal{"NegativeThickness", {"--thickness", "-0.1"}, "--thickness"},
-                      Refusal{"ZeroTolerance", {"--tolerance", "0"}, "--tolerance"},
-                      Refusal{"UnknownFormat", {"--formats", "step,iges"}, "--formats"},
-                      Refusal{"UnwritablePrefix", {}, "--out"}),
+    ::testing::Values(
+        Refusal{"ZeroThickness", {"--thickness", "0"}, "--thickness"},
+        Refusal{"NegativeThickness", {"--thickness", "-0.1"}, "--thickness"},
+        Refusal{"ZeroTolerance", {"--tolerance", "0"}, "--tolerance"},
+        Refusal{"UnknownFormat", {"--formats", "step,iges"}, "--formats"},
+        Refusal{"ShellTooThinForASolid", {"--thickness", "1e-8"}, "--thickness"},
+        Refusal{"MeshBeyondTheBound", {"--tolerance", "1e-7"}, "--tolerance"},
+        Refusal{"MeshBeyondEveryBound", {"--tolerance", "1e-20", "--large-mesh"}, "--tolerance"},
+        Refusal{
+            "ProfileBeyondTheBound", {"--tolerance", "1e-12", "--formats", "dxf"}, "--tolerance"},
+        Refusal{"UnwritablePrefix", {}, "--out"}),
     [](const auto &info) { return info.param.name; });
 
 } // namespace

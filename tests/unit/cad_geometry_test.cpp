@@ -22,6 +22,11 @@
 namespace ringfocus::cad {
 namespace {
 
+GeneratingCurve curve_of(const Design &g, Part part) {
+    return part == Part::Subreflector ? GeneratingCurve::subreflector(g)
+                                      : GeneratingCurve::main_reflector(g);
+}
+
 using testing::CadDesignCase;
 using testing::ExactSurface;
 
@@ -191,7 +196,7 @@ TEST_P(CadMesh, ThickMeshIsWatertightWithOutwardNormalsAndThePolygonsVolume) {
     const Design g = testing::cad_design(GetParam());
     const double tolerance = 1e-4 * g.D;
     for (const Part part : parts) {
-        const ReflectorModel model = reflector_model(g, part, 0.02 * g.Ds, tolerance);
+        const ReflectorModel model = reflector_model(curve_of(g, part), 0.02 * g.Ds, tolerance);
         const Mesh mesh = revolve(model.section, model.segments);
         EXPECT_EQ(static_cast<std::int64_t>(mesh.triangles.size()), model.triangles);
         // Every edge shared by exactly two triangles, once in each direction: closed and
@@ -224,7 +229,7 @@ TEST_P(CadMesh, SurfaceTrianglesStayWithinToleranceAndFaceTheFocalRegion) {
     const Both b(g);
     const double tolerance = 1e-4 * g.D;
     for (const Part part : parts) {
-        const ReflectorModel model = reflector_model(g, part, 0.0, tolerance);
+        const ReflectorModel model = reflector_model(curve_of(g, part), 0.0, tolerance);
         const Mesh mesh = revolve(model.section, model.segments);
         const ExactSurface &exact = b.exact(part);
         // Open along the rims only: the edges used once are the rings at the ends.
@@ -261,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Designs, CadMesh, ::testing::ValuesIn(designs), case_na
 
 TEST(CadStl, BinaryFileHoldsEveryTriangleAndWeldsWatertight) {
     const Design g = testing::cad_design(testing::dish);
-    const ReflectorModel model = reflector_model(g, Part::Subreflector, 0.1, 1e-4 * g.D);
+    const ReflectorModel model = reflector_model(GeneratingCurve::subreflector(g), 0.1, 1e-4 * g.D);
     const Mesh mesh = revolve(model.section, model.segments);
     std::ostringstream out;
     write_stl(out, mesh, "ringfocus subreflector");
@@ -332,7 +337,7 @@ TEST_P(CadDxf, ProfileReadsBackWithinToleranceInItsUnit) {
     const Design g = testing::cad_design(testing::dish);
     const ExactSurface exact(g, c.part == Part::Subreflector);
     const double tolerance = 1e-6 * g.D;
-    const ReflectorModel model = reflector_model(g, c.part, c.thickness, tolerance);
+    const ReflectorModel model = reflector_model(curve_of(g, c.part), c.thickness, tolerance);
     std::ostringstream out;
     write_dxf(out, model.section, c.unit, "test profile");
     const auto groups = dxf_groups(out.str());
@@ -461,11 +466,14 @@ TEST(CadShell, RefusesABackThatFoldsOverOrAMeshTooFine) {
         most = std::max(most, (r1 * z2 - z1 * r2) / std::pow(r1 * r1 + z1 * z1, 1.5));
     }
     ASSERT_GT(most, 0.0);
-    EXPECT_THROW((void)reflector_model(g, Part::Subreflector, 1.02 / most, 1e-4 * g.D), CadRefusal);
-    // A tolerance far below the coordinates' resolution would need billions of triangles.
-    const ReflectorModel fine = reflector_model(g, Part::MainReflector, 0.0, 1e-12 * g.D);
-    EXPECT_GT(fine.triangles, most_triangles);
-    EXPECT_THROW(check_mesh_size(fine, 1e-12 * g.D), CadRefusal);
+    EXPECT_THROW((void)reflector_model(GeneratingCurve::subreflector(g), 1.02 / most, 1e-4 * g.D),
+                 CadRefusal);
+    // A tolerance far below the coordinates' resolution would need billions of triangles:
+    // refused on the estimate, before any sampling, even when a large mesh is asked for.
+    const double fine = 1e-12 * g.D;
+    EXPECT_THROW(check_mesh_size(estimated_triangles(GeneratingCurve::main_reflector(g), 0.0, fine),
+                                 fine, true),
+                 CadRefusal);
 }
 
 } // namespace

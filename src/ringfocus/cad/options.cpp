@@ -29,6 +29,20 @@ std::string length_text(double length) {
     return {text.data(), static_cast<std::size_t>(size)};
 }
 
+double millimetres_per(LengthUnit unit) {
+    switch (unit) {
+    case LengthUnit::Inch:
+        return 25.4;
+    case LengthUnit::Foot:
+        return 304.8;
+    case LengthUnit::Millimetre:
+        return 1.0;
+    case LengthUnit::Metre:
+        return 1000.0;
+    }
+    return 1.0;
+}
+
 std::vector<CadFormat> parse_formats(std::string_view text) {
     std::vector<CadFormat> formats;
     while (true) {

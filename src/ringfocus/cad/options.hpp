@@ -25,15 +25,29 @@ enum class CadFormat { Step, Stl, Dxf };
 [[nodiscard]] std::vector<CadFormat> parse_formats(std::string_view text);
 [[nodiscard]] std::string_view format_extension(CadFormat format); // "step", "stl", "dxf"
 
-// Tolerance as a fraction of the main diameter when none is given.
-inline constexpr double default_relative_tolerance = 1e-6;
+// The tolerance when none is given: 0.01 mm (10 micrometres) in the design's unit, what a
+// machine shop turning or milling a reflector works to, and some 1/2500 of a wavelength at
+// 12 GHz. It makes the STL files of a 1.2 m dish some 11 MB.
+inline constexpr double default_tolerance_mm = 0.01;
+
+// Millimetres in one unit (exact: the inch is 25.4 mm).
+[[nodiscard]] double millimetres_per(LengthUnit unit);
+
+// Bounds on the files, checked on the work a tolerance implies before anything is sampled.
+// An STL mesh of more than mesh_triangles (about 100 MB) is refused unless a large mesh is
+// asked for, and one of more than most_triangles (about 1 GB) always; a DXF profile of
+// more than most_profile_points (about 70 MB) is refused.
+inline constexpr std::int64_t mesh_triangles = 2'000'000;
+inline constexpr std::int64_t most_triangles = 20'000'000;
+inline constexpr std::int64_t most_profile_points = 1'000'000;
 
 struct CadOptions {
     std::filesystem::path prefix;       // files PREFIX-sub.step, PREFIX-main.stl, ...
     LengthUnit unit = LengthUnit::Inch; // the unit the design's lengths are in
     std::vector<CadFormat> formats{CadFormat::Step, CadFormat::Stl, CadFormat::Dxf};
     std::optional<double> thickness; // none: the reflecting surfaces alone
-    std::optional<double> tolerance; // none: default_relative_tolerance * D
+    std::optional<double> tolerance; // none: default_tolerance_mm in the design's unit
+    bool large_mesh = false;         // allows a mesh of up to most_triangles
 };
 
 // The file of one reflector in one format.

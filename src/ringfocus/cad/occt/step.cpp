@@ -111,20 +111,6 @@ TopoDS_Shape build(const GeneratingCurve &curve, const ShellSection &section) {
 
 } // namespace
 
-double millimetres_per(LengthUnit unit) {
-    switch (unit) {
-    case LengthUnit::Inch:
-        return 25.4;
-    case LengthUnit::Foot:
-        return 304.8;
-    case LengthUnit::Millimetre:
-        return 1.0;
-    case LengthUnit::Metre:
-        return 1000.0;
-    }
-    return 1.0;
-}
-
 const char *step_unit_name(LengthUnit unit) {
     switch (unit) {
     case LengthUnit::Inch:

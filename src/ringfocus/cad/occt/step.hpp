@@ -30,9 +30,6 @@ namespace ringfocus::cad {
 void write_step(const std::filesystem::path &file, const TopoDS_Shape &shape, LengthUnit unit,
                 const std::string &product);
 
-// Millimetres in one unit.
-[[nodiscard]] double millimetres_per(LengthUnit unit);
-
 // The unit name OpenCASCADE's STEP translator knows ("INCH", "FT", "MM", "M").
 [[nodiscard]] const char *step_unit_name(LengthUnit unit);
 
