@@ -109,6 +109,23 @@ TEST(CadWrites, NoLinkIsFollowedAndNoFileOfTheUserIsTaken) {
                                                         "dish-sub.dxf", "dish-sub.dxf.partial"}));
 }
 
+// A write that fails on the way (here a file size limit) ends the run with status 1 and a
+// message naming the file, and leaves nothing behind: in a mesh, and in a STEP file.
+TEST(CadWrites, AFailedWriteExitsOneAndLeavesNothing) {
+    for (const std::string formats : {"stl", "step"}) {
+        const TempDir folder;
+        std::vector<std::string> args = cad_args("36", "c", formats);
+        args.insert(args.end(), {"--thickness", "0.1"});
+        std::string command = "ulimit -f 20; " + shell_quote(program.string());
+        for (const std::string &arg : args) command += " " + shell_quote(arg);
+        const Outcome run = run_in(folder.path(), command);
+        EXPECT_EQ(run.status, 1) << formats;
+        EXPECT_EQ(run.diagnostics.rfind("ringfocus: cannot write c-sub." + formats, 0), 0U)
+            << run.diagnostics;
+        EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{}) << formats;
+    }
+}
+
 // A run of the program with arguments, its process id known, so that it can be signalled.
 pid_t start(const fs::path &folder, const std::vector<std::string> &args) {
     const pid_t pid = fork();

@@ -155,8 +155,18 @@ CadReport write_cad(const Design &design, const CadOptions &options) {
         const ReflectorWork &w = work[file.part == Part::Subreflector ? 0 : 1];
         const std::string title = "ringfocus " + part_title(file.part) + ", " + unit_text;
         if (file.format == CadFormat::Step) {
-            write_step_file(w.curve, *w.step_section, options.unit,
-                            "ringfocus " + part_title(file.part), files.descriptor_path(f));
+            const std::string through = files.descriptor_path(f).string();
+            try {
+                write_step_file(w.curve, *w.step_section, options.unit,
+                                "ringfocus " + part_title(file.part), through);
+            } catch (const std::runtime_error &error) {
+                // Named as the user named it, not by the descriptor it was written through.
+                std::string message = error.what();
+                for (std::size_t at = message.find(through); at != std::string::npos;
+                     at = message.find(through, at))
+                    message.replace(at, through.size(), file.path.string());
+                throw std::runtime_error(message);
+            }
         } else {
             DescriptorBuffer buffer(files.descriptor(f));
             std::ostream out(&buffer);
