@@ -62,15 +62,24 @@ py::dict write_cad(const PyDesign &design, const py::object &prefix, const std::
     }
     cad::CadReport report;
     std::optional<cad::CadRefusal> refused;
+    std::optional<std::string> failed;
     {
         py::gil_scoped_release release;
         try {
             report = cad::write_cad(design.solved->design, options);
         } catch (const cad::CadRefusal &refusal) {
             refused = refusal;
+        } catch (const std::runtime_error &failure) {
+            failed = failure.what();
         }
     }
     if (refused) refuse_cad(*refused);
+    // A write that failed on the way (a full disk, a file size limit, files in use by
+    // another run): OSError, as Python's own writes raise; nothing is left behind.
+    if (failed) {
+        PyErr_SetString(PyExc_OSError, failed->c_str());
+        throw py::error_already_set();
+    }
 
     py::list files;
     for (const cad::CadFile &file : report.files) {
@@ -128,8 +137,10 @@ of up to 20,000,000 triangles (about 1 GB); without it one of over 2,000,000 is 
 
 Returns a dict: ``unit``, ``tolerance``, ``thickness`` (0 for surfaces alone) and
 ``files``, a list of dicts ``reflector`` ('sub' or 'main'), ``format``, ``file`` and, for
-STL, ``triangles``, and ``bytes``, the file's size. Nothing is written when a ValueError is raised. Raises
-NotImplementedError when the module was built without OpenCASCADE.)");
+STL, ``triangles``, and ``bytes``, the file's size. Raises ValueError for a request that
+cannot be honoured, before any work, and OSError for a write that fails on the way; either
+way no file is changed and none is left. Raises NotImplementedError when the module was
+built without OpenCASCADE.)");
 }
 
 } // namespace ringfocus::python

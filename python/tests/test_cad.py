@@ -125,3 +125,19 @@ def test_opencascade_is_loaded_only_to_write_a_step_file(tmp_path):
                          text=True, timeout=300)
     assert run.returncode == 0, run.stderr
     assert run.stdout.strip() == "[False, False, True]"
+
+
+def test_a_failed_write_raises_oserror_and_leaves_nothing(tmp_path):
+    # A file size limit, in a process of its own.
+    script = (
+        "import os, resource, signal, sys, ringfocus\n"
+        "signal.signal(signal.SIGXFSZ, signal.SIG_IGN)\n"
+        "resource.setrlimit(resource.RLIMIT_FSIZE, (20000, 20000))\n"
+        "try:\n"
+        "    ringfocus.design(12, 36, 4, fd=0.4).write_cad(sys.argv[1] + '/c', unit='in')\n"
+        "except OSError as error:\n"
+        "    print(str(error).startswith('cannot write'), os.listdir(sys.argv[1]))\n")
+    run = subprocess.run([sys.executable, "-c", script, str(tmp_path)], capture_output=True,
+                         text=True, timeout=300)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.strip() == "True []"

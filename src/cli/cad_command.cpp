@@ -2,6 +2,7 @@
 // through the CAD library (ringfocus/cad/write_cad.hpp). Built only with OpenCASCADE.
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -87,10 +88,13 @@ class RemoveOnSignals {
 };
 
 // A number as typed: the text read in double precision, once the program's own rule for a
-// number has taken it.
+// number has taken it (which also takes a Fortran exponent, 1D-3).
 double typed_number(const char *flag, const std::string &text) {
     static_cast<void>(parse_number(flag, text));
-    return std::strtod(text.c_str(), nullptr);
+    std::string c_form = text;
+    std::replace(c_form.begin(), c_form.end(), 'D', 'e');
+    std::replace(c_form.begin(), c_form.end(), 'd', 'e');
+    return std::strtod(c_form.c_str(), nullptr);
 }
 
 const char *kind_text(cad::CadFormat format) {

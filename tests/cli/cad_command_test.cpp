@@ -68,7 +68,7 @@ TEST(CadCommand, WritesSixFilesAndSaysHowManyTrianglesEachMeshTook) {
 TEST(CadCommand, TheToleranceIsTheNumberTyped) {
     const auto folder = fresh_folder("typed");
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"0.01", "0.01"}, {"1e-3", "0.001"}, {"0.0005", "0.0005"}, {"", ""}};
+        {"0.01", "0.01"}, {"1e-3", "0.001"}, {"5D-4", "0.0005"}, {"", ""}};
     for (const auto &[typed, shown] : cases) {
         std::vector<std::string> args = example;
         for (const std::string a : {"--formats", "dxf", "--format", "json", "--out"}) {
