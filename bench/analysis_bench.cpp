@@ -82,9 +82,9 @@ BENCHMARK(BM_SolveDesignAndFeed)->Unit(benchmark::kMicrosecond);
 void BM_AnglePattern2001(benchmark::State &state) {
     const Prepared p;
     for (auto _ : state) {
-        angle_pattern_rows(
-            p.solved, p.feed, p.header, kAngles, kPatternRows, true,
-            [](const PatternRow &row) { benchmark::DoNotOptimize(row.amplitude_db); });
+        angle_pattern_rows(p.solved, p.feed, p.header, kAngles, true, [](const PatternRow &row) {
+            benchmark::DoNotOptimize(row.amplitude_db);
+        });
     }
     per_item_counter(state, kPatternRows, "per_row");
 }
@@ -124,7 +124,7 @@ BENCHMARK(BM_AnglePattern2001Dialogue)->Unit(benchmark::kMillisecond);
 void BM_LossSweep201(benchmark::State &state) {
     const Prepared p;
     for (auto _ : state) {
-        sweep_rows(p.solved, SweepMode::Beamwidth, 10.0F, kBeamwidths, kSweepRows,
+        sweep_rows(p.solved, SweepMode::Beamwidth, 10.0F, kBeamwidths,
                    [](const SweepRow &row) { benchmark::DoNotOptimize(row.total); });
     }
     per_item_counter(state, kSweepRows, "per_row");

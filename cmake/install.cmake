@@ -1,8 +1,12 @@
-# Installing the core library for other projects: its public headers under
-# include/ringfocus, the static library, and a CMake package so that
+# Installing the library for other projects: its public headers under include/ringfocus, the
+# static libraries (the core, and the design search where NLopt was found), a CMake package
+# so that
 #   find_package(ringfocus CONFIG REQUIRED)
-#   target_link_libraries(app PRIVATE ringfocus::ringfocus)
-# works against the prefix. Everything here is in the install component "development":
+#   target_link_libraries(app PRIVATE ringfocus::ringfocus)   # and ringfocus::search
+# works against the prefix, and pkg-config files (ringfocus.pc, ringfocus-search.pc) for a
+# build without CMake:
+#   g++ -std=c++20 app.cpp $(pkg-config --cflags --libs ringfocus)
+# Everything here is in the install component "development":
 #   cmake --install build --component development --prefix PREFIX
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -24,6 +28,16 @@ endforeach()
 set(RINGFOCUS_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ringfocus)
 install(TARGETS ringfocus_core EXPORT ringfocusTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+set(RINGFOCUS_INSTALLS_SEARCH OFF)
+if(TARGET ringfocus_search)
+  set(RINGFOCUS_INSTALLS_SEARCH ON)
+  set_target_properties(ringfocus_search PROPERTIES EXPORT_NAME search)
+  install(TARGETS ringfocus_search EXPORT ringfocusTargets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/ringfocus/search
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ringfocus COMPONENT development
+          FILES_MATCHING PATTERN "*.hpp" PATTERN "*_internal.hpp" EXCLUDE)
+endif()
 install(EXPORT ringfocusTargets NAMESPACE ringfocus:: DESTINATION ${RINGFOCUS_PACKAGE_DIR}
         COMPONENT development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ringfocusConfig.cmake.in
@@ -34,6 +48,20 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/ringfocusConfigVersion.cm
 install(FILES ${PROJECT_BINARY_DIR}/ringfocusConfig.cmake
               ${PROJECT_BINARY_DIR}/ringfocusConfigVersion.cmake
         DESTINATION ${RINGFOCUS_PACKAGE_DIR} COMPONENT development)
+
+# pkg-config: the same libraries and the one include root; the project's own compile flags
+# stay with the project (a consumer chooses its own, C++20 or later).
+# The files name their prefix relative to their own folder, so that the prefix can move.
+file(RELATIVE_PATH RINGFOCUS_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/ringfocus.pc.in ${PROJECT_BINARY_DIR}/ringfocus.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/ringfocus.pc
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+if(RINGFOCUS_INSTALLS_SEARCH)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/ringfocus-search.pc.in
+                 ${PROJECT_BINARY_DIR}/ringfocus-search.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/ringfocus-search.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+endif()
 
 # The programs, in the install component "programs":
 #   cmake --install build --component programs --prefix PREFIX

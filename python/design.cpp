@@ -62,7 +62,7 @@ py::dict machining(const PyDesign &design, double start, double stop, double ste
     {
         py::gil_scoped_release release;
         std::size_t i = 0;
-        machining_rows(*design.solved, series, count, [&](const MachiningRow &row) {
+        machining_rows(*design.solved, series, [&](const MachiningRow &row) {
             table.data[0][i] = row.diameter;
             table.data[1][i] = row.depth;
             table.data[2][i] = row.radius_of_curvature;

@@ -40,8 +40,8 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
         // The angles as the program forms START:STOP:STEP (default -180:180:0.1).
         const auto [start, stop, step] = angle.value_or(std::tuple{-180.0, 180.0, 0.1});
         const Series series{single(start, "angle"), single(stop, "angle"), single(step, "angle")};
-        const std::int32_t count = rows_of(series, RowRule::Table);
-        physics::set_pattern_angles(settings, series, count);
+        (void)rows_of(series, RowRule::Table);
+        physics::set_pattern_angles(settings, series);
     }
     if (feed_pattern) {
         const std::string path = path_of(*feed_pattern);

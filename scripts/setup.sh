@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
   # compiler and build
-  g++ cmake make
+  g++ cmake make pkgconf
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the batch command line

@@ -1,10 +1,10 @@
 // ringfocus machining: the subreflector's depth and radius of curvature against diameter.
 #include <memory>
 
-#include "ringfocus/analysis/rows.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
@@ -26,7 +26,7 @@ void run(const MachiningCommand &options, const CommandContext &context) {
     const std::vector<std::string> warnings = put_design(output, solved);
     output.records(machining_heading_records());
     output.begin_table("rows", {"diameter", "depth", "radius_of_curvature"});
-    machining_rows(solved, diameters.series, diameters.count, [&](const MachiningRow &row) {
+    machining_rows(solved, diameters.series, [&](const MachiningRow &row) {
         output.records(machining_row_records(row));
         output.row({row.diameter, row.depth, row.radius_of_curvature});
     });

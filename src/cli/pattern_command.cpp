@@ -77,11 +77,10 @@ void run(const PatternCommand &options, const CommandContext &context) {
         output.begin_table("rows", {"u", "amplitude_db"});
         // A fresh feed evaluation: no U-space table before this one.
         float reference_max = -5000.0F;
-        u_space_rows(feed, solved, pattern.series.series, pattern.series.count, reference_max,
-                     [&](const PatternRow &r) {
-                         output.records(u_space_row_records(r));
-                         row(r);
-                     });
+        u_space_rows(feed, solved, pattern.series.series, reference_max, [&](const PatternRow &r) {
+            output.records(u_space_row_records(r));
+            row(r);
+        });
     } else {
         const AnglePatternHeader header =
             angle_pattern_header(solved, feed, pattern.frequency, pattern.unit);
@@ -99,8 +98,8 @@ void run(const PatternCommand &options, const CommandContext &context) {
             head["normalized"] = normalized;
         }
         output.begin_table("rows", {"angle_deg", "amplitude_db"});
-        angle_pattern_rows(solved, feed, header, pattern.series.series, pattern.series.count,
-                           normalized, [&](const PatternRow &r) {
+        angle_pattern_rows(solved, feed, header, pattern.series.series, normalized,
+                           [&](const PatternRow &r) {
                                output.records(angle_pattern_row_records(r));
                                row(r);
                            });

@@ -78,7 +78,7 @@ void run(const PoCommand &options, const CommandContext &context) {
     physics::PoSettings settings;
     settings.frequency_ghz = frequency;
     settings.unit = unit;
-    physics::set_pattern_angles(settings, angles.series, angles.count);
+    physics::set_pattern_angles(settings, angles.series);
 
     const SolvedDesign solved = solve_design(design_given);
     const physics::PoResult r = physics::physical_optics(solved, feed, settings);

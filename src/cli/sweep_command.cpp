@@ -2,10 +2,10 @@
 // level, or of levels at a fixed beamwidth.
 #include <memory>
 
-#include "ringfocus/analysis/rows.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
@@ -64,11 +64,10 @@ void run(const SweepCommand &options, const CommandContext &context) {
     output.records(sweep_heading_records(sweep.mode, sweep.fixed));
     output.begin_table("rows",
                        {"beamwidth_deg", "level_db", "spillover_db", "taper_db", "total_db"});
-    sweep_rows(solved, sweep.mode, sweep.fixed, sweep.series.series, sweep.series.count,
-               [&](const SweepRow &row) {
-                   output.records(sweep_row_records(sweep.mode, row));
-                   output.row({row.beamwidth, row.level, row.spillover, row.taper, row.total});
-               });
+    sweep_rows(solved, sweep.mode, sweep.fixed, sweep.series.series, [&](const SweepRow &row) {
+        output.records(sweep_row_records(sweep.mode, row));
+        output.row({row.beamwidth, row.level, row.spillover, row.taper, row.total});
+    });
     output.finish(warnings);
 }
 

@@ -59,7 +59,7 @@ void machining_step(Dialogue &dialogue, const SolvedDesign &solved, DiameterSeri
     series.count = dialogue.series(" Enter diameter  start,stop,step ", series.start, series.stop,
                                    series.step, RowRule::Machining);
     dialogue.listing_then_console(machining_heading_records());
-    machining_rows(solved, Series{series.start, series.stop, series.step}, series.count,
+    machining_rows(solved, Series{series.start, series.stop, series.step},
                    [&](const MachiningRow &row) {
                        dialogue.console_then_listing(machining_row_records(row));
                    });
@@ -107,10 +107,10 @@ void feed_step(Dialogue &dialogue, const SolvedDesign &solved, AnalysisAnswers &
 
 void u_space_step(Dialogue &dialogue, const SolvedDesign &solved, const FeedEvaluation &feed,
                   Series &u, float &reference_max) {
-    const std::int32_t n = dialogue.series(" Enter U (sin(theta)*dia/wavel)  start,stop,step ",
-                                           u.start, u.stop, u.step, RowRule::Table);
+    dialogue.series(" Enter U (sin(theta)*dia/wavel)  start,stop,step ", u.start, u.stop, u.step,
+                    RowRule::Table);
     dialogue.console_then_listing(u_space_heading_records());
-    u_space_rows(feed, solved, u, n, reference_max, [&](const PatternRow &row) {
+    u_space_rows(feed, solved, u, reference_max, [&](const PatternRow &row) {
         dialogue.listing_then_console(u_space_row_records(row));
     });
 }
@@ -126,12 +126,12 @@ void angle_pattern_step(Dialogue &dialogue, const SolvedDesign &solved, const Fe
         angle_pattern_header_records(solved, length_unit, answers.frequency, header));
 
     Series &angle = answers.angle;
-    const std::int32_t n = dialogue.series(" Enter angle  start,stop,step ", angle.start,
-                                           angle.stop, angle.step, RowRule::Table);
+    dialogue.series(" Enter angle  start,stop,step ", angle.start, angle.stop, angle.step,
+                    RowRule::Table);
     const bool normalized = dialogue.ask(" Normalized pattern? ");
     if (!normalized) dialogue.console_then_listing(without_diffraction_records());
     dialogue.console_then_listing(angle_pattern_heading_records());
-    angle_pattern_rows(solved, feed, header, angle, n, normalized, [&](const PatternRow &row) {
+    angle_pattern_rows(solved, feed, header, angle, normalized, [&](const PatternRow &row) {
         dialogue.console_then_listing(angle_pattern_row_records(row));
     });
 }
@@ -150,12 +150,11 @@ void loss_sweep_step(Dialogue &dialogue, const SolvedDesign &solved, AnalysisAns
     dialogue.prompt(vary_beamwidth ? " Enter beamwdth level dB " : " Enter beamwidth ");
     dialogue.read({answers.sweep_fixed});
     Series &sweep = answers.sweep;
-    const std::int32_t n =
-        dialogue.series(vary_beamwidth ? " Enter feed beamwidth  start, stop, step "
-                                       : " Enter beamwidth level dB  start, stop, step ",
-                        sweep.start, sweep.stop, sweep.step, RowRule::Table);
+    dialogue.series(vary_beamwidth ? " Enter feed beamwidth  start, stop, step "
+                                   : " Enter beamwidth level dB  start, stop, step ",
+                    sweep.start, sweep.stop, sweep.step, RowRule::Table);
     dialogue.listing_then_console(sweep_heading_records(mode, answers.sweep_fixed));
-    sweep_rows(solved, mode, answers.sweep_fixed, sweep, n, [&](const SweepRow &row) {
+    sweep_rows(solved, mode, answers.sweep_fixed, sweep, [&](const SweepRow &row) {
         dialogue.listing_then_console(sweep_row_records(mode, row));
     });
 }

@@ -1,5 +1,9 @@
 // The ringfocus library: solve a displaced-axis dual-reflector design, evaluate feeds,
-// and produce the program's tables and files from values alone.
+// produce the program's tables and files from values alone, analyse a design by physical
+// optics (physics/po.hpp) and sample its reflectors for CAD files (cad/model.hpp). The
+// design search is a library of its own (search/design_search.hpp, target ringfocus::search,
+// pkg-config ringfocus-search), installed where NLopt was found; this header includes it
+// then.
 //
 //   const ringfocus::SolvedDesign solved = ringfocus::solve_design({12, 36, 4, 0.4F});
 //   const ringfocus::FeedEvaluation feed = ringfocus::evaluate_feed(solved, 128, -10);
@@ -23,9 +27,16 @@
 #include "ringfocus/analysis/series.hpp"
 #include "ringfocus/analysis/solve.hpp"
 #include "ringfocus/analysis/warnings.hpp"
+#include "ringfocus/cad/dxf.hpp"
+#include "ringfocus/cad/model.hpp"
 #include "ringfocus/common/constants.hpp"
 #include "ringfocus/common/error.hpp"
 #include "ringfocus/common/units.hpp"
 #include "ringfocus/export/export.hpp"
 #include "ringfocus/layout/layout.hpp"
+#include "ringfocus/physics/po.hpp"
 #include "ringfocus/records/reports.hpp"
+#if __has_include("ringfocus/search/design_search.hpp")
+#include "ringfocus/search/design_search.hpp"
+#include "ringfocus/search/search_listing.hpp"
+#endif

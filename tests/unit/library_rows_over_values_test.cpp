@@ -71,7 +71,7 @@ class RowsOverValues : public testing::TestWithParam<OverValuesCase> {
 TEST_P(RowsOverValues, USpaceRowsAreTheSeriesRows) {
     Rows by_series, by_values, backwards;
     float reference_series = -5000.0F, reference_values = -5000.0F, reference_backwards = -5000.0F;
-    u_space_rows(feed_, solved_, GetParam().series, count_, reference_series, into(by_series));
+    u_space_rows(feed_, solved_, GetParam().series, reference_series, into(by_series));
     u_space_rows(feed_, solved_, std::span<const float>(values_), reference_values,
                  into(by_values));
     u_space_rows(feed_, solved_, std::span<const float>(reversed_), reference_backwards,
@@ -89,8 +89,7 @@ TEST_P(RowsOverValues, AnglePatternRowsAreTheSeriesRows) {
     const AnglePatternHeader header = angle_pattern_header(solved_, feed_, 12.0F, LengthUnit::Inch);
     for (const bool normalized : {true, false}) {
         Rows by_series, by_values, backwards;
-        angle_pattern_rows(solved_, feed_, header, GetParam().series, count_, normalized,
-                           into(by_series));
+        angle_pattern_rows(solved_, feed_, header, GetParam().series, normalized, into(by_series));
         angle_pattern_rows(solved_, feed_, header, std::span<const float>(values_), normalized,
                            into(by_values));
         angle_pattern_rows(solved_, feed_, header, std::span<const float>(reversed_), normalized,
@@ -119,7 +118,7 @@ TEST_P(RowsOverValues, SweepRowsAreTheSeriesRows) {
                            {row.beamwidth, row.level, row.spillover, row.taper, row.total});
             };
         };
-        sweep_rows(solved_, mode, fixed, series, count, into_columns(by_series));
+        sweep_rows(solved_, mode, fixed, series, into_columns(by_series));
         sweep_rows(solved_, mode, fixed, std::span<const float>(values), into_columns(by_values));
         ASSERT_EQ(by_series.size(), 5 * static_cast<std::size_t>(count));
         EXPECT_EQ(bits(by_values), bits(by_series));
@@ -136,6 +135,42 @@ INSTANTIATE_TEST_SUITE_P(Library, RowsOverValues, testing::ValuesIn(over_values_
                          [](const testing::TestParamInfo<OverValuesCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// A table over a series makes the rows of its series and no more: 0 to 1 by 0.5 is three
+// rows ending at 1, whatever a caller might have thought the count was; a series of more
+// rows than any table holds is refused, naming the series.
+TEST(LibrarySeriesTables, CountTheirOwnRows) {
+    const SolvedDesign solved = solve_design({12, 36, 4, 0.4F});
+    const FeedEvaluation feed = evaluate_feed(solved, 128, -10);
+    std::vector<float> u;
+    float reference_max = -5000.0F;
+    u_space_rows(feed, solved, Series{0, 1, 0.5F}, reference_max,
+                 [&](const PatternRow &row) { u.push_back(row.abscissa); });
+    EXPECT_EQ(u, (std::vector<float>{0.0F, 0.5F, 1.0F}));
+
+    std::vector<float> diameters;
+    machining_rows(solved, Series{0, 4, 1},
+                   [&](const MachiningRow &row) { diameters.push_back(row.diameter); });
+    EXPECT_EQ(diameters, (std::vector<float>{0, 1, 2, 3, 4}));
+
+    const auto refused_field = [](const auto &table) -> std::string {
+        try {
+            table();
+        } catch (const InputError &e) {
+            return e.field();
+        }
+        return "accepted";
+    };
+    const Series huge{0, 1e6F, 1};
+    const AnglePatternHeader header = angle_pattern_header(solved, feed, 12, LengthUnit::Inch);
+    const auto ignore = [](const auto &) {};
+    EXPECT_EQ(refused_field([&] { u_space_rows(feed, solved, huge, reference_max, ignore); }), "u");
+    EXPECT_EQ(refused_field([&] { angle_pattern_rows(solved, feed, header, huge, true, ignore); }),
+              "angles");
+    EXPECT_EQ(refused_field([&] { machining_rows(solved, huge, ignore); }), "diameters");
+    EXPECT_EQ(refused_field([&] { sweep_rows(solved, SweepMode::Beamwidth, -10, huge, ignore); }),
+              "values");
+}
 
 } // namespace
 } // namespace ringfocus

@@ -188,7 +188,7 @@ TEST_P(LibraryAgainstDialogue, MachiningRows) {
         rows_after(listing_, "   Diameter   Depth   Rad. of Curvature", n);
     ASSERT_EQ(static_cast<std::int32_t>(printed.size()), n);
     std::int32_t i = 0;
-    machining_rows(solved_, series, n, [&](const MachiningRow &row) {
+    machining_rows(solved_, series, [&](const MachiningRow &row) {
         EXPECT_EQ(printed[static_cast<std::size_t>(i++)],
                   field_F(row.diameter, 10, 3) + field_F(row.depth, 9, 3) +
                       field_F(row.radius_of_curvature, 17, 3));
@@ -211,7 +211,7 @@ TEST_P(LibraryAgainstDialogue, USpaceRows) {
     ASSERT_EQ(static_cast<std::int32_t>(printed.size()), n);
     float reference_max = -5000.0F;
     std::int32_t i = 0;
-    u_space_rows(feed_, solved_, u, n, reference_max, [&](const PatternRow &row) {
+    u_space_rows(feed_, solved_, u, reference_max, [&](const PatternRow &row) {
         EXPECT_EQ(printed[static_cast<std::size_t>(i++)],
                   field_F(row.abscissa, 16, 4) + field_F(row.amplitude_db, 16, 3));
     });
@@ -229,11 +229,10 @@ TEST_P(LibraryAgainstDialogue, AnglePatternRows) {
         rows_after(listing_, " Pattern Angle  Amplitude dB", n);
     ASSERT_EQ(static_cast<std::int32_t>(printed.size()), n);
     std::int32_t i = 0;
-    angle_pattern_rows(
-        solved_, feed_, header, c.angle, n, c.normalized, [&](const PatternRow &row) {
-            EXPECT_EQ(printed[static_cast<std::size_t>(i++)],
-                      field_F(row.abscissa, 12, 4) + field_F(row.amplitude_db, 13, 2));
-        });
+    angle_pattern_rows(solved_, feed_, header, c.angle, c.normalized, [&](const PatternRow &row) {
+        EXPECT_EQ(printed[static_cast<std::size_t>(i++)],
+                  field_F(row.abscissa, 12, 4) + field_F(row.amplitude_db, 13, 2));
+    });
     EXPECT_EQ(i, n);
 }
 
@@ -248,7 +247,7 @@ TEST_P(LibraryAgainstDialogue, SweepRows) {
                    n);
     ASSERT_EQ(static_cast<std::int32_t>(printed.size()), n);
     std::int32_t i = 0;
-    sweep_rows(solved_, c.sweep_mode, c.sweep_fixed, c.sweep, n, [&](const SweepRow &row) {
+    sweep_rows(solved_, c.sweep_mode, c.sweep_fixed, c.sweep, [&](const SweepRow &row) {
         EXPECT_EQ(row.beamwidth, vary_beamwidth ? c.sweep.at(i) : c.sweep_fixed);
         EXPECT_EQ(row.level, vary_beamwidth ? c.sweep_fixed : c.sweep.at(i));
         const float varied = vary_beamwidth ? row.beamwidth : row.level;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ringfocus/analysis/pattern.hpp"
+#include "ringfocus/common/error.hpp"
 #include "ringfocus/common/units.hpp"
 
 namespace ringfocus {
@@ -16,10 +17,21 @@ struct Values {
     [[nodiscard]] float at(std::int32_t i) const { return values[static_cast<std::size_t>(i)]; }
 };
 
+// A series' rows, counted by the table's rule; a series of more than max_rows rows is refused.
+std::int32_t rows_of(const Series &series, RowRule rule, const char *field) {
+    const std::optional<std::int32_t> count =
+        row_count(series.start, series.stop, series.step, rule);
+    if (!count)
+        throw InputError(field, "makes more than " + std::to_string(max_rows) +
+                                    " rows; choose a larger step");
+    return *count;
+}
+
 } // namespace
 
-void machining_rows(const SolvedDesign &solved, const Series &diameters, std::int32_t count,
+void machining_rows(const SolvedDesign &solved, const Series &diameters,
                     const RowSink<MachiningRow> &sink) {
+    const std::int32_t count = rows_of(diameters, RowRule::Machining, "diameters");
     const SubreflectorProfile &profile = solved.profile;
     constexpr float flat = 0.0001F;
     constexpr float limit = 10000.0F;
@@ -66,8 +78,8 @@ void u_space_rows_over(const FeedEvaluation &feed, const SolvedDesign &solved, c
 } // namespace
 
 void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, const Series &u,
-                  std::int32_t count, float &reference_max, const RowSink<PatternRow> &sink) {
-    u_space_rows_over(feed, solved, u, count, reference_max, sink);
+                  float &reference_max, const RowSink<PatternRow> &sink) {
+    u_space_rows_over(feed, solved, u, rows_of(u, RowRule::Table, "u"), reference_max, sink);
 }
 
 void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, std::span<const float> u,
@@ -109,9 +121,10 @@ void angle_pattern_rows_over(const SolvedDesign &solved, const FeedEvaluation &f
 } // namespace
 
 void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
-                        const AnglePatternHeader &header, const Series &angles, std::int32_t count,
-                        bool normalized, const RowSink<PatternRow> &sink) {
-    angle_pattern_rows_over(solved, feed, header, angles, count, normalized, sink);
+                        const AnglePatternHeader &header, const Series &angles, bool normalized,
+                        const RowSink<PatternRow> &sink) {
+    angle_pattern_rows_over(solved, feed, header, angles, rows_of(angles, RowRule::Table, "angles"),
+                            normalized, sink);
 }
 
 void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
@@ -140,8 +153,8 @@ void sweep_rows_over(const SolvedDesign &solved, SweepMode mode, float fixed,
 } // namespace
 
 void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed, const Series &values,
-                std::int32_t count, const RowSink<SweepRow> &sink) {
-    sweep_rows_over(solved, mode, fixed, values, count, sink);
+                const RowSink<SweepRow> &sink) {
+    sweep_rows_over(solved, mode, fixed, values, rows_of(values, RowRule::Table, "values"), sink);
 }
 
 void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed,

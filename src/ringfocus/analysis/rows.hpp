@@ -2,6 +2,11 @@
 // patterns, and loss sweeps. Each row is handed to a sink as soon as it is known, so a
 // table of max_rows rows needs no more memory than its computation does. The values are
 // the single-precision values the listing prints.
+//
+// A table over a Series has the rows its series makes by the table's rule (row_count in
+// analysis/series.hpp: RowRule::Machining for the machining table, RowRule::Table for the
+// others): a series of no rows gives none, and one of more than max_rows rows is refused
+// with InputError naming "diameters", "u", "angles" or "values".
 #pragma once
 
 #include <cstdint>
@@ -24,7 +29,7 @@ struct MachiningRow {
     float depth = 0;
     float radius_of_curvature = 0;
 };
-void machining_rows(const SolvedDesign &solved, const Series &diameters, std::int32_t count,
+void machining_rows(const SolvedDesign &solved, const Series &diameters,
                     const RowSink<MachiningRow> &sink);
 
 // One row of a pattern: U = sin(theta) D / wavelength, or the angle in degrees; and the
@@ -39,7 +44,7 @@ struct PatternRow {
 // evaluation). Every value of the table is computed, and the reference updated, before
 // the first row goes to the sink. A magnitude ratio of 1e-12 or less is shown as -240 dB.
 void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, const Series &u,
-                  std::int32_t count, float &reference_max, const RowSink<PatternRow> &sink);
+                  float &reference_max, const RowSink<PatternRow> &sink);
 
 // Wavelength in the design's length unit, and the directivity in dB without diffraction
 // loss, of the main diameter at a frequency in GHz.
@@ -52,8 +57,8 @@ AnglePatternHeader angle_pattern_header(const SolvedDesign &solved, const FeedEv
 
 // Angle-pattern rows, normalised to the axis, or with the directivity added.
 void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
-                        const AnglePatternHeader &header, const Series &angles, std::int32_t count,
-                        bool normalized, const RowSink<PatternRow> &sink);
+                        const AnglePatternHeader &header, const Series &angles, bool normalized,
+                        const RowSink<PatternRow> &sink);
 
 // A loss sweep varies the beamwidth at a fixed level, or the level at a fixed beamwidth.
 enum class SweepMode { Beamwidth = 1, Level = 2 };
@@ -66,7 +71,7 @@ struct SweepRow {
 };
 // A beamwidth of 0 is not refused here: its row holds the non-finite losses it produces.
 void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed, const Series &values,
-                std::int32_t count, const RowSink<SweepRow> &sink);
+                const RowSink<SweepRow> &sink);
 
 // The same tables over abscissas given one by one, for callers that hold them in an array
 // (any values, in any order): row i's abscissa is values[i], and the table has

@@ -10,6 +10,7 @@
 
 #include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/analysis/series.hpp"
+#include "ringfocus/common/error.hpp"
 #include "ringfocus/common/units.hpp"
 #include "ringfocus/physics/constants.hpp"
 
@@ -112,7 +113,13 @@ std::vector<double> pattern_angles(const PoSettings &settings) {
 
 } // namespace
 
-void set_pattern_angles(PoSettings &settings, const Series &series, std::int32_t count) {
+void set_pattern_angles(PoSettings &settings, const Series &series) {
+    const std::optional<std::int32_t> rows =
+        row_count(series.start, series.stop, series.step, RowRule::Table);
+    if (!rows)
+        throw InputError("angles", "makes more than " + std::to_string(max_rows) +
+                                       " rows; choose a larger step");
+    const std::int32_t count = *rows;
     settings.angle_start = series.start;
     settings.angle_step = count > 0 ? static_cast<double>(series.step) : 0.0;
     settings.angle_stop = static_cast<double>(series.start) +

@@ -149,10 +149,12 @@ FarField total_far_field(const PoSolution &solution, double theta);
 PoResult analyse_system(const ReflectorSystem &system, double wavelength,
                         const PoSettings &settings);
 
-// Sets the pattern angles to the `count` rows of a START:STOP:STEP series, as row_count
-// counted them: from its start by its step (no rows for a count of 0). Every face forms its
-// angles here, so that the command line and the Python module analyse the same angles.
-void set_pattern_angles(PoSettings &settings, const Series &series, std::int32_t count);
+// Sets the pattern angles to the rows of a START:STOP:STEP series, counted as every pattern
+// table counts them (row_count, RowRule::Table): from its start by its step, no rows for a
+// series that makes none; InputError("angles") for one of more than max_rows rows. Every
+// face forms its angles here, so that the command line and the Python module analyse the
+// same angles.
+void set_pattern_angles(PoSettings &settings, const Series &series);
 
 // Wavelength in the length unit; throws InputError("unit") for a value that is none of the
 // four units, std::invalid_argument for a frequency that is not positive.
