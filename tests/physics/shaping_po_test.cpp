@@ -46,12 +46,8 @@ TEST(ShapingPhysicalOptics, UniformTargetGainsOverTheClassicalTwin) {
     const PoResult classical =
         analyse_system(ring_focus_system(twin.design, FeedPattern::cosine_power(go.q)), lambda, s);
     const auto shaped_with = [&](shaping::ApertureTarget target) {
-        const shaping::ShapingRequest request{30,
-                                              3,
-                                              go.q,
-                                              static_cast<double>(twin.design.theta0),
-                                              static_cast<double>(twin.design.vf),
-                                              std::move(target)};
+        const shaping::ShapingRequest request{
+            30, 3, 128.02, independent_feed().beamwidth, 10.0F, twin.design.vf, std::move(target)};
         return analyse_system(
             shaped_system(shaping::synthesise(request), FeedPattern::cosine_power(go.q)), lambda,
             s);

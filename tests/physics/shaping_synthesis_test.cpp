@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/common/error.hpp"
 #include "ringfocus/geometry/design.hpp"
 #include "ringfocus/shaping/synthesis.hpp"
@@ -101,8 +102,9 @@ std::vector<TargetRow> classical_target(const ClassicalAntenna &a, double q, int
 
 TEST(ShapingConsistency, ClassicalTargetGivesBackTheClassicalConics) {
     const ClassicalAntenna a = classical_antenna();
-    const double q = 8.379;
-    ShapingRequest request{a.D, a.Ds, q, a.theta0, a.feed_z, {}};
+    const ShapingRequest request0{a.D, a.Ds, 2 * a.theta0 * 180 / pi, 128.02F, 12.0F, a.feed_z, {}};
+    const double q = cosine_power_exponent(request0.beamwidth, request0.level, 1);
+    ShapingRequest request = request0;
     request.target.kind = ApertureTarget::Kind::Table;
     request.target.rows = classical_target(a, q, 4000);
     const ShapedDesign shaped = synthesise(request);
@@ -170,15 +172,15 @@ TracedRay trace(const ShapedDesign &design, double theta) {
 }
 
 // The feed of the tests: 12 dB down at the rim of the 128.02 degree subtended angle.
-constexpr double test_theta0 = 64.01 * pi / 180;
-const double test_q = std::log(std::pow(10.0, -12.0 / 20)) / std::log(std::cos(test_theta0 / 2));
+constexpr double test_angle = 128.02;
 
 ShapingRequest twin_request(ApertureTarget target) {
     return {30.0,
             3.0,
-            test_q,
-            test_theta0,
-            classical_feed_height(10.0, 30.0, 3.0, test_theta0),
+            test_angle,
+            128.02F,
+            12.0F,
+            classical_feed_height(10.0, 30.0, 3.0, test_angle),
             std::move(target)};
 }
 
@@ -201,7 +203,10 @@ TEST_P(ShapingRayTrace, EqualPathsParallelExitAndTheTargetsPower) {
     const ShapedDesign design = synthesise(twin_request(GetParam()));
     const double D = design.request.diameter;
     const double Ds = design.request.sub_diameter;
-    const double theta0 = design.request.half_angle;
+    const double theta0 = design.half_angle;
+    const double test_q = design.feed_q;
+    // The feed's q against its definition: 12 dB down at 64.01 degrees.
+    ASSERT_NEAR(20 * std::log10(std::pow(std::cos(theta0 / 2), test_q)), -12, 1e-5);
     // Angles that are not nodes of the tables.
     constexpr int rays = 97;
     double worst_path = 0, worst_exit = 0, worst_db = 0;
@@ -258,6 +263,12 @@ ShapingRequest with(ShapingRequest request, double ShapingRequest::*member, doub
     return request;
 }
 
+ShapingRequest no_beamwidth() {
+    ShapingRequest request = twin_request({});
+    request.beamwidth = 0;
+    return request;
+}
+
 class ShapingRefused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(ShapingRefused, NamingTheInput) {
@@ -277,8 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoDiameter", with(twin, &ShapingRequest::diameter, 0), "diameter"},
         RefusedCase{"SubAsLargeAsMain", with(twin, &ShapingRequest::sub_diameter, 30),
                     "sub_diameter"},
-        RefusedCase{"NegativeFeedPower", with(twin, &ShapingRequest::feed_q, -1), "feed_q"},
-        RefusedCase{"RimBehindTheFeed", with(twin, &ShapingRequest::half_angle, 1.6), "half_angle"},
+        RefusedCase{"NoBeamwidth", no_beamwidth(), "beamwidth"},
+        RefusedCase{"RimBehindTheFeed", with(twin, &ShapingRequest::feed_angle, 180), "feed_angle"},
         RefusedCase{"EdgeAboveCentre", twin_request(taper(3, TaperForm::Gaussian)), "target"},
         RefusedCase{"TableShortOfTheEdge", twin_request(short_table()), "target"},
         // The feed level with the main reflector's inner edge: the rays would have to climb
@@ -287,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A hole of two thirds of the aperture, the feed where the classical twin has it.
         RefusedCase{
             "HoleTooLarge",
-            {30, 20, test_q, test_theta0, classical_feed_height(10, 30, 20, test_theta0), {}},
+            {30, 20, test_angle, 128.02F, 12.0F, classical_feed_height(10, 30, 20, test_angle), {}},
             "target"}),
     [](const auto &info) { return std::string(info.param.name); });
 

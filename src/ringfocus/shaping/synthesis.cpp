@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <span>
 #include <string>
 
+#include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/common/constants.hpp"
 #include "ringfocus/common/error.hpp"
 #include "ringfocus/geometry/design.hpp"
@@ -215,15 +217,18 @@ double ShapedMeridian::curvature(double radius) const {
 ShapedDesign synthesise(const ShapingRequest &request) {
     const double D = request.diameter;
     const double Ds = request.sub_diameter;
-    const double q = request.feed_q;
-    const double theta0 = request.half_angle;
+    const double theta0 = request.feed_angle / 2 * (std::numbers::pi / 180);
     const double h = request.feed_height;
     if (!finite_positive(D)) throw InputError("diameter", "not a positive number");
     if (!finite_positive(Ds)) throw InputError("sub_diameter", "not a positive number");
     if (!(Ds < D)) throw InputError("sub_diameter", "not smaller than the diameter");
-    if (!(std::isfinite(q) && q >= 0)) throw InputError("feed_q", "not a number at least 0");
     if (!(theta0 > 0 && theta0 < std::numbers::pi / 2))
-        throw InputError("half_angle", "not between 0 and 90 degrees");
+        throw InputError("feed_angle", "not between 0 and 180 degrees");
+    if (!(std::isfinite(request.beamwidth) && request.beamwidth != 0))
+        throw InputError("beamwidth", "not a number other than zero");
+    const double q = cosine_power_exponent(request.beamwidth, request.level, 1);
+    if (!(std::isfinite(q) && q >= 0))
+        throw InputError("level", "gives no cosine-power feed with this beamwidth");
     if (!std::isfinite(h)) throw InputError("feed_height", "not a number");
 
     const AperturePower aperture(request.target, D, Ds);
@@ -286,6 +291,8 @@ ShapedDesign synthesise(const ShapingRequest &request) {
 
     ShapedDesign design;
     design.request = request;
+    design.feed_q = q;
+    design.half_angle = theta0;
     design.path_length = path;
     design.rays.reserve(n + 1);
     for (std::size_t i = 0; i <= n; ++i) {
@@ -345,8 +352,8 @@ ShapedDesign synthesise(const ShapingRequest &request) {
 }
 
 double classical_feed_height(double focal_length, double diameter, double sub_diameter,
-                             double half_angle) {
-    float fd = -static_cast<float>(2 * half_angle / std::numbers::pi * 180);
+                             double feed_angle) {
+    float fd = -static_cast<float>(feed_angle);
     float theta0 = 0;
     convert_fd(fd, theta0);
     const auto F = static_cast<float>(focal_length);
@@ -362,6 +369,131 @@ double classical_feed_height(double focal_length, double diameter, double sub_di
         throw InputError("focal_length", "no classical design with this "
                                          "focal length");
     return g.vf;
+}
+
+namespace {
+
+// A number filling the whole text; nothing otherwise.
+std::optional<double> read_number(std::string_view text) {
+    const std::string copy(text);
+    char *end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<ApertureTarget> named_target(std::string_view text) {
+    if (text == "uniform") return ApertureTarget{};
+    constexpr std::string_view prefix = "taper:";
+    if (!text.starts_with(prefix)) return std::nullopt;
+    text.remove_prefix(prefix.size());
+    const std::size_t colon = text.find(':');
+    ApertureTarget target;
+    target.kind = ApertureTarget::Kind::Taper;
+    const std::optional<double> edge = read_number(text.substr(0, colon));
+    if (!edge) throw InputError("target", "the taper's edge level is not a number of dB");
+    target.edge_db = *edge;
+    if (colon != std::string_view::npos) {
+        const std::string_view form = text.substr(colon + 1);
+        if (form == "gaussian")
+            target.form = TaperForm::Gaussian;
+        else if (form != "parabolic")
+            throw InputError("target", "the taper's form is neither parabolic nor gaussian");
+    }
+    return target;
+}
+
+ApertureTarget table_target(std::string_view text) {
+    ApertureTarget target;
+    target.kind = ApertureTarget::Kind::Table;
+    std::size_t line_number = 0;
+    while (!text.empty()) {
+        ++line_number;
+        const std::size_t end = text.find('\n');
+        std::string line(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        std::replace(line.begin(), line.end(), ',', ' ');
+        std::replace(line.begin(), line.end(), '\t', ' ');
+        std::replace(line.begin(), line.end(), '\r', ' ');
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos || line[first] == '#') continue;
+        std::vector<double> values;
+        std::size_t at = first;
+        while (at < line.size()) {
+            const std::size_t stop = std::min(line.find(' ', at), line.size());
+            const std::optional<double> value =
+                read_number(std::string_view(line).substr(at, stop - at));
+            if (!value) {
+                values.clear();
+                break;
+            }
+            values.push_back(*value);
+            at = line.find_first_not_of(' ', stop);
+            if (at == std::string::npos) at = line.size();
+        }
+        if (values.size() != 2)
+            throw InputError("target", "line " + std::to_string(line_number) +
+                                           ": expected radius and amplitude in dB");
+        target.rows.push_back({values[0], values[1]});
+    }
+    return target;
+}
+
+std::vector<MeridianRow> meridian_table(const ShapedMeridian &meridian, std::size_t count) {
+    std::vector<MeridianRow> rows;
+    count = std::max<std::size_t>(count, 2);
+    const double inner = meridian.inner_radius();
+    const double outer = meridian.outer_radius();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double r = i + 1 == count ? outer
+                                        : inner + (outer - inner) * static_cast<double>(i) /
+                                                      static_cast<double>(count - 1);
+        rows.push_back({r, meridian.height(r), meridian.slope(r), meridian.curvature(r)});
+    }
+    return rows;
+}
+
+std::vector<ApertureSample> achieved_aperture(const ShapedDesign &design, std::size_t count) {
+    const std::vector<ShapedRay> &rays = design.rays;
+    const double q = design.feed_q;
+    // Power per area between neighbouring rays, at the middle of their main radii; the main
+    // radius falls as the feed angle grows.
+    std::vector<double> middle, density;
+    for (std::size_t i = rays.size() - 1; i-- > 0;) {
+        const ShapedRay &a = rays[i + 1];
+        const ShapedRay &b = rays[i];
+        const double area = (b.main_radius * b.main_radius - a.main_radius * a.main_radius) / 2;
+        const double power =
+            feed_power_inside(q, a.feed_angle) - feed_power_inside(q, b.feed_angle);
+        middle.push_back((a.main_radius + b.main_radius) / 2);
+        density.push_back(power / area);
+    }
+    const double peak = *std::max_element(density.begin(), density.end());
+    std::vector<ApertureSample> samples;
+    count = std::max<std::size_t>(count, 2);
+    const double inner = design.request.sub_diameter / 2;
+    const double outer = design.request.diameter / 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double r =
+            inner + (outer - inner) * static_cast<double>(i) / static_cast<double>(count - 1);
+        // Linear between the middles, the end values beyond them.
+        const auto upper = std::upper_bound(middle.begin(), middle.end(), r);
+        double value = 0;
+        if (upper == middle.begin()) {
+            value = density.front();
+        } else if (upper == middle.end()) {
+            value = density.back();
+        } else {
+            const std::size_t k = static_cast<std::size_t>(upper - middle.begin());
+            const double f = (r - middle[k - 1]) / (middle[k] - middle[k - 1]);
+            value = density[k - 1] + f * (density[k] - density[k - 1]);
+        }
+        samples.push_back({r, 10 * std::log10(value / peak)});
+    }
+    return samples;
 }
 
 } // namespace ringfocus::shaping

@@ -46,6 +46,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace ringfocus::shaping {
@@ -74,9 +76,11 @@ struct ApertureTarget {
 struct ShapingRequest {
     double diameter = 0;     // D, the main reflector's outer diameter
     double sub_diameter = 0; // Ds, the subreflector's diameter and the main's inner diameter
-    double feed_q = 0;       // the feed's amplitude pattern cos^q(theta/2)
-    double half_angle = 0;   // theta0, radians: the feed's half subtended angle at the rim
-    double feed_height = 0;  // the feed's z: above the main reflector's inner edge
+    double feed_angle = 0;   // degrees: the feed's full subtended angle 2 theta0 at the rim
+    // The feed: cos^q(theta/2), |level| dB down at half the beamwidth (degrees) off its axis,
+    // q as the program's feed model forms it (single precision).
+    float beamwidth = 0, level = 0;
+    double feed_height = 0; // the feed's z: above the main reflector's inner edge
     ApertureTarget target;
 };
 
@@ -122,8 +126,9 @@ class ShapedMeridian {
 
 struct ShapedDesign {
     ShapingRequest request;
-    double path_length = 0;      // every path from the feed to the plane z = 0
-    std::vector<ShapedRay> rays; // from the axial ray (theta = 0) to the rim ray
+    double feed_q = 0, half_angle = 0; // the feed's exponent q; theta0 in radians
+    double path_length = 0;            // every path from the feed to the plane z = 0
+    std::vector<ShapedRay> rays;       // from the axial ray (theta = 0) to the rim ray
     ShapedMeridian sub, main;
     double spillover_db = 0, taper_db = 0, path_error = 0;
 };
@@ -155,10 +160,36 @@ class AperturePower {
 ShapedDesign synthesise(const ShapingRequest &request);
 
 // The feed's height above the main reflector's inner edge in the classical ring-focus design
-// of focal length F with the same D, Ds and theta0: the classical twin whose feed position a
-// shaped design takes by default. Throws InputError("focal_length") when that design cannot
-// be solved.
+// of focal length F with the same D, Ds and feed angle (full, degrees): the classical twin
+// whose feed position a shaped design takes by default. Throws InputError("focal_length")
+// when that design cannot be solved.
 double classical_feed_height(double focal_length, double diameter, double sub_diameter,
-                             double half_angle);
+                             double feed_angle);
+
+// The target a text names: "uniform", or "taper:EDGE_DB" with an optional ":parabolic"
+// (the default) or ":gaussian". Nothing for any other text (a file name, for the faces);
+// throws InputError("target") for a taper whose level or form does not read.
+std::optional<ApertureTarget> named_target(std::string_view text);
+
+// A tabulated target from text: one row per line of radius and amplitude in dB, separated
+// by blanks, tabs or a comma; empty lines and lines starting with '#' are skipped. Throws
+// InputError("target") naming the line that does not read.
+ApertureTarget table_target(std::string_view text);
+
+// One row of a meridian's table: radius, height, slope dz/drho and signed curvature.
+struct MeridianRow {
+    double radius = 0, height = 0, slope = 0, curvature = 0;
+};
+// The meridian at `count` equally spaced radii from its inner to its outer radius
+// (count at least 2).
+std::vector<MeridianRow> meridian_table(const ShapedMeridian &meridian, std::size_t count);
+
+// The aperture distribution the synthesised rays give, in dB relative to its peak, at
+// `count` equally spaced radii over the lit annulus (count at least 2): the feed's power
+// between neighbouring rays over the aperture area between their main-reflector radii.
+struct ApertureSample {
+    double radius = 0, amplitude_db = 0;
+};
+std::vector<ApertureSample> achieved_aperture(const ShapedDesign &design, std::size_t count);
 
 } // namespace ringfocus::shaping
