@@ -25,6 +25,8 @@ constexpr std::size_t target_panels = 64;
 // this fraction of D.
 constexpr int inversion_steps = 100;
 constexpr double inversion_converged = 1e-16;
+// Knots of a meridian's curvature spline: at least this fraction of its span apart.
+constexpr double curvature_knot_spacing = 1.0 / 4096;
 // A table may end this fraction of D short of the lit annulus' edges (rounding of the radii).
 constexpr double table_slack = 1e-9;
 
@@ -51,6 +53,15 @@ bool finite_positive(double x) {
 // The feed's power inside theta, up to a constant factor: 1 - cos^(2q+2)(theta/2).
 double feed_power_inside(double q, double theta) {
     return -std::expm1((2 * q + 2) * std::log(std::cos(0.5 * theta)));
+}
+
+// The diameters and the feed's full subtended angle (degrees) of a request.
+void check_geometry(double D, double Ds, double feed_angle) {
+    if (!finite_positive(D)) throw InputError("diameter", "not a positive number");
+    if (!finite_positive(Ds)) throw InputError("sub_diameter", "not a positive number");
+    if (!(Ds < D)) throw InputError("sub_diameter", "not smaller than the diameter");
+    if (!(feed_angle > 0 && feed_angle < 180))
+        throw InputError("feed_angle", "not between 0 and 180 degrees");
 }
 
 } // namespace
@@ -163,7 +174,20 @@ double AperturePower::radius_of(double fraction) const {
 }
 
 ShapedMeridian::ShapedMeridian(std::vector<Node> nodes) : nodes_(std::move(nodes)) {
-    for (const Node &n : nodes_) {
+    // The slopes' spline on nodes at least curvature_knot_spacing of the span apart (the
+    // synthesis crowds nodes where the mapping is flat, and a spline over nearly coincident
+    // knots has no meaningful second derivative); the last node always.
+    const double spacing = curvature_knot_spacing * (nodes_.back().radius - nodes_.front().radius);
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const Node &n = nodes_[i];
+        const bool last = i + 1 == nodes_.size();
+        if (!x_.empty() && n.radius - x_.back() < spacing) {
+            if (!last) continue;
+            if (x_.size() > 1) {
+                x_.pop_back();
+                y_.pop_back();
+            }
+        }
         x_.push_back(n.radius);
         y_.push_back(n.slope);
     }
@@ -219,11 +243,7 @@ ShapedDesign synthesise(const ShapingRequest &request) {
     const double Ds = request.sub_diameter;
     const double theta0 = request.feed_angle / 2 * (std::numbers::pi / 180);
     const double h = request.feed_height;
-    if (!finite_positive(D)) throw InputError("diameter", "not a positive number");
-    if (!finite_positive(Ds)) throw InputError("sub_diameter", "not a positive number");
-    if (!(Ds < D)) throw InputError("sub_diameter", "not smaller than the diameter");
-    if (!(theta0 > 0 && theta0 < std::numbers::pi / 2))
-        throw InputError("feed_angle", "not between 0 and 180 degrees");
+    check_geometry(D, Ds, request.feed_angle);
     if (!(std::isfinite(request.beamwidth) && request.beamwidth != 0))
         throw InputError("beamwidth", "not a number other than zero");
     const double q = cosine_power_exponent(request.beamwidth, request.level, 1);
@@ -353,6 +373,7 @@ ShapedDesign synthesise(const ShapingRequest &request) {
 
 double classical_feed_height(double focal_length, double diameter, double sub_diameter,
                              double feed_angle) {
+    check_geometry(diameter, sub_diameter, feed_angle);
     float fd = -static_cast<float>(feed_angle);
     float theta0 = 0;
     convert_fd(fd, theta0);

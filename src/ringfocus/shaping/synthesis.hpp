@@ -33,6 +33,12 @@
 //   subreflector is normal to the rays, and the main reflector is its equal-path surface);
 //   its slope at each point is the one the law of reflection gives for v and the axis.
 //
+// Where the target keeps a nonzero amplitude at D/2, the main reflector's outer edge is a
+// caustic of the mapping: the axial ray carries no power, so rho_m is stationary there
+// (D/2 - rho_m grows as theta^2) while the ray directions turn linearly with theta; the main
+// reflector's slope then varies as the square root of the distance from its edge, and its
+// curvature grows without bound at the edge (the tables report the spline's finite value).
+//
 // Reported figures.
 // - spillover_db: 10 log10 of the feed's power on the subreflector (theta <= theta0) over its
 //   power on the whole sphere.
@@ -100,7 +106,7 @@ struct ShapedRay {
 
 // A meridian given by nodes of ascending radius with their heights and slopes dz/drho,
 // interpolated by cubic Hermite pieces (value and slope continuous); curvature from a natural
-// cubic spline through the slopes.
+// cubic spline through the slopes at nodes a 4096th of the span apart or more.
 class ShapedMeridian {
   public:
     struct Node {
