@@ -131,5 +131,7 @@ void bind_po(DesignClass &design, FeedClass &feed);
 void bind_search(py::module_ &module);
 // Design.write_cad and has_cad.
 void bind_cad(py::module_ &module, DesignClass &design);
+// ringfocus.shape.
+void bind_shape(py::module_ &module);
 
 } // namespace ringfocus::python

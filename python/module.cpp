@@ -57,4 +57,5 @@ half of ``beamwidth_deg``. Made by ``Design.feed``.)");
     bind_po(design, feed);
     bind_cad(module, design);
     bind_search(module);
+    bind_shape(module);
 }

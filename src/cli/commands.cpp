@@ -21,6 +21,7 @@ void add_commands(CLI::App &app, CommandContext &context) {
     add_sweep_command(app, context);
     add_export_command(app, context);
     add_po_command(app, context);
+    add_shape_command(app, context);
 #ifdef RINGFOCUS_HAVE_CAD
     add_cad_command(app, context);
 #else

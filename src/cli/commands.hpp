@@ -59,6 +59,7 @@ void add_pattern_command(CLI::App &app, CommandContext &context);
 void add_sweep_command(CLI::App &app, CommandContext &context);
 void add_export_command(CLI::App &app, CommandContext &context);
 void add_po_command(CLI::App &app, CommandContext &context);
+void add_shape_command(CLI::App &app, CommandContext &context);
 #ifdef RINGFOCUS_HAVE_CAD
 void add_cad_command(CLI::App &app, CommandContext &context);
 #endif
