@@ -122,6 +122,78 @@ TEST(SearchCommand, NoBuildableDesignIsAnErrorWithStatusOne) {
     EXPECT_TRUE(run.files.files.empty());
 }
 
+// Physical optics as the objective, on a dish of 24 wavelengths whose feed angle is held by
+// its upper bound: the printed design and feed through ringfocus po give the printed gain to
+// the last bit, for the best and for the geometric-optics optimum; the bound is named.
+TEST(SearchCommand, PhysicalOpticsOptimumReproducesThroughThePoCommand) {
+    const CommandRun search = run_command(
+        {"search", "--diameter", "600", "--beamwidth", "130", "--level=-11", "--frequency", "12",
+         "--unit", "mm", "--feed-angle", "60:100", "--objective", "po", "--format", "json"});
+    ASSERT_EQ(search.status, 0) << search.err;
+    const json doc = json::parse(search.out);
+    EXPECT_EQ(doc.at("objective"), "po");
+    const json &active = doc.at("active");
+    EXPECT_NE(std::find(active.begin(), active.end(), "--feed-angle"), active.end()) << active;
+    for (const char *flag : {"--sub-diameter", "--focal-length", "--feed-angle"})
+        EXPECT_TRUE(doc.at("sensitivity").contains(flag)) << flag;
+    ASSERT_EQ(doc.at("tradeoff").size(), po_tradeoff_rows);
+    EXPECT_TRUE(doc.at("tradeoff")[0].contains("gain_dbi"));
+    const json &best = doc.at("best");
+    const json &go = doc.at("go_optimum");
+    EXPECT_GE(best.at("gain_dbi").get<double>(), go.at("gain_dbi").get<double>());
+    for (const json *design : {&best, &go}) {
+        const CommandRun po = run_command({"po",
+                                           "--focal-length",
+                                           text_of(design->at("focal_length")),
+                                           "--diameter",
+                                           "600",
+                                           "--sub-diameter",
+                                           text_of(design->at("sub_diameter")),
+                                           "--feed-angle",
+                                           text_of(design->at("feed_angle_deg")),
+                                           "--beamwidth",
+                                           "130",
+                                           "--level=-11",
+                                           "--frequency",
+                                           "12",
+                                           "--unit",
+                                           "mm",
+                                           "--angle",
+                                           "0:1:1",
+                                           "--format",
+                                           "json"});
+        ASSERT_EQ(po.status, 0) << po.err;
+        EXPECT_EQ(json::parse(po.out).at("gain_dbi").get<double>(),
+                  design->at("gain_dbi").get<double>());
+    }
+}
+
+// A lower bound typed and then raised to five wavelengths (24.98 mm at 12 GHz) is said, in
+// the document's warnings and in the text.
+TEST(SearchCommand, RaisedBoundIsSaid) {
+    const std::vector<std::string> args{
+        "search", "--diameter", "1200", "--beamwidth",    "130",    "--level", "11", "--frequency",
+        "12",     "--unit",     "mm",   "--sub-diameter", "100:200"};
+    const CommandRun doc = run_command(with(args, {"--format", "json"}));
+    ASSERT_EQ(doc.status, 0) << doc.err;
+    const json warnings = json::parse(doc.out).at("warnings");
+    ASSERT_EQ(warnings.size(), 1U) << warnings;
+    const std::string said = warnings[0].get<std::string>();
+    EXPECT_NE(said.find("100"), std::string::npos) << said;
+    EXPECT_NE(said.find("124.9"), std::string::npos) << said;
+    const CommandRun text = run_command(args);
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find(" Warning: " + said), std::string::npos) << text.out;
+}
+
+TEST(SearchCommand, PhysicalOpticsWithoutFrequencyIsRefused) {
+    const CommandRun run = run_command(
+        {"search", "--diameter", "600", "--beamwidth", "130", "--level=-11", "--objective", "po"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--objective"), std::string::npos) << run.err;
+}
+
 struct BadArguments {
     std::string name;
     std::vector<std::string> more;
@@ -140,6 +212,7 @@ const BadArguments bad_arguments[] = {
     {"FeedAngleNotARange", {"--feed-angle", "60"}, "--feed-angle"},
     {"WavelengthsNegative", {"--min-sub-wavelengths=-1"}, "--min-sub-wavelengths"},
     {"RaisedBoundAboveMax", {"--sub-diameter", "1:2"}, "--min-sub-wavelengths"},
+    {"ObjectiveUnknown", {"--objective", "gain"}, "--objective"},
 };
 
 class SearchBadArguments : public testing::TestWithParam<BadArguments> {};
