@@ -72,7 +72,12 @@ py::dict search(double diameter, double beamwidth, double level,
                 const std::optional<std::pair<double, double>> &focal_length,
                 const std::optional<std::pair<double, double>> &feed_angle,
                 std::optional<double> frequency, std::optional<std::string> unit,
-                std::optional<double> min_sub_wavelengths, const std::string &objective) {
+                std::optional<double> min_sub_wavelengths, const std::string &objective,
+                const std::optional<std::pair<double, double>> &sub_fraction,
+                const std::optional<std::pair<double, double>> &focal_ratio,
+                const std::optional<std::pair<double, double>> &rim_level,
+                std::optional<double> max_length, std::optional<double> max_depth,
+                const std::optional<std::pair<double, double>> &feed_position) {
     SearchRequest request;
     request.diameter = single(diameter, "diameter");
     request.beamwidth = nonzero(beamwidth, "beamwidth");
@@ -87,6 +92,15 @@ py::dict search(double diameter, double beamwidth, double level,
     } else if (unit) {
         refuse("unit belongs to frequency: give both or neither");
     }
+    const auto plain_range = [](const std::optional<std::pair<double, double>> &r) {
+        return r ? std::optional<SearchRange>(SearchRange{r->first, r->second}) : std::nullopt;
+    };
+    request.sub_fraction = plain_range(sub_fraction);
+    request.focal_ratio = plain_range(focal_ratio);
+    request.constraints.rim_level_db = plain_range(rim_level);
+    request.constraints.feed_position = plain_range(feed_position);
+    request.constraints.max_length = max_length;
+    request.constraints.max_depth = max_depth;
     if (objective == "po") {
         request.objective = SearchObjective::PhysicalOptics;
     } else if (objective != "go") {
@@ -122,6 +136,7 @@ py::dict search(double diameter, double beamwidth, double level,
     best_dict["spillover_db"] = double(best.spillover);
     best_dict["taper_db"] = double(best.taper);
     best_dict["efficiency_db"] = double(best.efficiency);
+    best_dict["rim_level_db"] = best.rim_level_db;
     if (best.gain_dbi) best_dict["gain_dbi"] = *best.gain_dbi;
 
     py::dict rejected;
@@ -160,7 +175,11 @@ py::dict search(double diameter, double beamwidth, double level,
 py::dict search(double, double, double, const std::optional<std::pair<double, double>> &,
                 const std::optional<std::pair<double, double>> &,
                 const std::optional<std::pair<double, double>> &, std::optional<double>,
-                std::optional<std::string>, std::optional<double>, const std::string &) {
+                std::optional<std::string>, std::optional<double>, const std::string &,
+                const std::optional<std::pair<double, double>> &,
+                const std::optional<std::pair<double, double>> &,
+                const std::optional<std::pair<double, double>> &, std::optional<double>,
+                std::optional<double>, const std::optional<std::pair<double, double>> &) {
     PyErr_SetString(PyExc_NotImplementedError,
                     "ringfocus was built without the design search: NLopt was missing "
                     "(Debian: libnlopt-cxx-dev)");
@@ -185,6 +204,9 @@ void bind_search(py::module_ &module) {
                py::arg("focal_length") = py::none(), py::arg("feed_angle") = py::none(),
                py::arg("frequency") = py::none(), py::arg("unit") = py::none(),
                py::arg("min_sub_wavelengths") = py::none(), py::arg("objective") = "go",
+               py::arg("sub_fraction") = py::none(), py::arg("focal_ratio") = py::none(),
+               py::arg("rim_level") = py::none(), py::arg("max_length") = py::none(),
+               py::arg("max_depth") = py::none(), py::arg("feed_position") = py::none(),
                R"(The ring-focus design of highest aperture efficiency for a main diameter and a
 feed, as ``ringfocus search`` finds it.
 
@@ -194,7 +216,11 @@ focal_length (default 0.25 D to 0.6 D), feed_angle, the full subtended angle in 
 (default 60 to 200). frequency (GHz) with unit ('in', 'ft', 'mm' or 'm', the unit of D)
 raises the lower bound of the subreflector diameter to min_sub_wavelengths wavelengths
 (default 5). objective: 'go' maximises the geometric-optics efficiency, 'po' the
-physical-optics gain on the axis (needs frequency and unit).
+physical-optics gain on the axis (needs frequency and unit). Constraints: sub_fraction
+(Ds / D) and focal_ratio (F / D) as (min, max) narrow the bounds; rim_level (min, max), the
+feed's level at the subreflector's rim in dB below its peak; max_length (main vertex plane
+to the subreflector's top); max_depth (the main reflector's); feed_position (min, max), the
+feed's phase centre above the main vertex plane.
 
 Returns a dict, the keys of ``ringfocus search ... --format json``: ``best`` (the design's
 numbers and warnings with ``feed_angle_deg``, ``spillover_db``, ``taper_db``,

@@ -130,6 +130,8 @@ REFUSALS = [
     ("unknown_unit", {"frequency": 12, "unit": "cubit"}, "unit"),
     ("objective_without_frequency", {"objective": "po"}, "objective"),
     ("objective_unknown", {"objective": "gain"}, "objective"),
+    ("max_length_negative", {"max_length": -1}, "max_length"),
+    ("sub_fraction_beyond_the_bounds", {"sub_fraction": (0.3, 0.4)}, "sub_fraction"),
     ("beamwidth_zero", {"beamwidth": 0}, "beamwidth"),
     ("diameter_zero", {"diameter": 0}, "diameter"),
 ]

@@ -34,6 +34,7 @@ struct SearchCommand {
     std::string unit;
     std::string min_sub_wavelengths;
     std::string objective;
+    std::string sub_fraction, focal_ratio, rim_level, max_length, max_depth, feed_position;
     OutputOptions output;
 };
 
@@ -50,6 +51,12 @@ const std::string &given_text(const SearchCommand &o, const std::string &flag) {
     if (flag == "--unit") return o.unit;
     if (flag == "--min-sub-wavelengths") return o.min_sub_wavelengths;
     if (flag == "--objective") return o.objective;
+    if (flag == "--sub-fraction") return o.sub_fraction;
+    if (flag == "--focal-ratio") return o.focal_ratio;
+    if (flag == "--rim-level") return o.rim_level;
+    if (flag == "--max-length") return o.max_length;
+    if (flag == "--max-depth") return o.max_depth;
+    if (flag == "--feed-position") return o.feed_position;
     return none;
 }
 
@@ -76,6 +83,14 @@ SearchRequest search_request(const SearchCommand &o) {
     } else if (!o.unit.empty()) {
         throw UsageError(usage_message("--unit", o.unit, "belongs to --frequency"));
     }
+    request.sub_fraction = range_option("--sub-fraction", o.sub_fraction);
+    request.focal_ratio = range_option("--focal-ratio", o.focal_ratio);
+    request.constraints.rim_level_db = range_option("--rim-level", o.rim_level);
+    request.constraints.feed_position = range_option("--feed-position", o.feed_position);
+    if (!o.max_length.empty())
+        request.constraints.max_length = parse_number("--max-length", o.max_length);
+    if (!o.max_depth.empty())
+        request.constraints.max_depth = parse_number("--max-depth", o.max_depth);
     if (o.objective == "po") {
         request.objective = SearchObjective::PhysicalOptics;
     } else if (!o.objective.empty() && o.objective != "go") {
@@ -123,6 +138,20 @@ std::vector<std::string> optimum_lines(const SearchRequest &request, const Searc
                     shortest_float_text(result.go_optimum->focal_length) + ") has " +
                     db(*result.go_optimum->gain_dbi) + " dBi";
         lines.push_back(line);
+    }
+    lines.push_back(" Feed level at the subreflector rim: " + db(result.best->rim_level_db) +
+                    " dB below its peak");
+    if (request.objective == SearchObjective::PhysicalOptics) {
+        lines.push_back(" Physical optics trade-off: best gain against subreflector diameter");
+        lines.push_back("   Subr. diam.  Focal length  Feed angle  Efficiency   Gain (dBi)");
+        for (const Candidate &c : result.tradeoff) {
+            char row[96];
+            std::snprintf(row, sizeof row, "%14.4f%14.4f%12.2f%12.4f%13.3f",
+                          static_cast<double>(c.sub_diameter), static_cast<double>(c.focal_length),
+                          static_cast<double>(c.feed_angle_deg), static_cast<double>(c.efficiency),
+                          c.gain_dbi.value_or(0.0));
+            lines.emplace_back(row);
+        }
     }
     std::string active = " Optimum at: ";
     if (result.active.empty()) active += "no bound";
@@ -185,6 +214,7 @@ void run(const SearchCommand &options, const CommandContext &context) {
         best_json["spillover_db"] = output.number("spillover_db", best.spillover);
         best_json["taper_db"] = output.number("taper_db", best.taper);
         best_json["efficiency_db"] = output.number("efficiency_db", best.efficiency);
+        best_json["rim_level_db"] = best.rim_level_db;
         if (best.gain_dbi) best_json["gain_dbi"] = *best.gain_dbi;
         nlohmann::json &head = output.head();
         head["objective"] = request.objective == SearchObjective::PhysicalOptics ? "po" : "go";
@@ -267,6 +297,26 @@ void add_search_command(CLI::App &app, CommandContext &context) {
                      "what the search maximises: go, the geometric-optics efficiency (default), "
                      "or po, the physical-optics gain on the axis (needs --frequency and --unit)")
         ->type_name("go|po");
+    command
+        ->add_option("--sub-fraction", options->sub_fraction,
+                     "bounds of the subreflector diameter as a fraction of D (blockage)")
+        ->type_name("MIN:MAX");
+    command->add_option("--focal-ratio", options->focal_ratio, "bounds of F/D")
+        ->type_name("MIN:MAX");
+    command
+        ->add_option("--rim-level", options->rim_level,
+                     "the feed's level at the subreflector's rim, dB below its peak (edge taper)")
+        ->type_name("MIN:MAX");
+    command
+        ->add_option("--max-length", options->max_length,
+                     "largest axial length, main vertex plane to the subreflector's top")
+        ->type_name("L");
+    command->add_option("--max-depth", options->max_depth, "largest main reflector depth")
+        ->type_name("L");
+    command
+        ->add_option("--feed-position", options->feed_position,
+                     "bounds of the feed's phase centre above the main vertex plane")
+        ->type_name("MIN:MAX");
     add_output_options(command, options->output);
     context.on_run(command, [options, &context] { run(*options, context); });
 }

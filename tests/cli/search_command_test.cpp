@@ -186,6 +186,20 @@ TEST(SearchCommand, RaisedBoundIsSaid) {
     EXPECT_NE(text.out.find(" Warning: " + said), std::string::npos) << text.out;
 }
 
+// An edge-taper range the free optimum (22 dB at the rim) lies outside of: the best's level
+// at the rim lies within the range, and the range is named as holding it.
+TEST(SearchCommand, RimLevelConstraintIsMetAndNamed) {
+    const CommandRun run = run_command({"search", "--diameter", "36", "--beamwidth", "128",
+                                        "--level=-10", "--rim-level", "10:15", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json doc = json::parse(run.out);
+    const double rim = doc.at("best").at("rim_level_db").get<double>();
+    EXPECT_GE(rim, 10.0);
+    EXPECT_LE(rim, 15.0);
+    const json &active = doc.at("active");
+    EXPECT_NE(std::find(active.begin(), active.end(), "--rim-level"), active.end()) << active;
+}
+
 TEST(SearchCommand, PhysicalOpticsWithoutFrequencyIsRefused) {
     const CommandRun run = run_command(
         {"search", "--diameter", "600", "--beamwidth", "130", "--level=-11", "--objective", "po"});
@@ -213,6 +227,9 @@ const BadArguments bad_arguments[] = {
     {"WavelengthsNegative", {"--min-sub-wavelengths=-1"}, "--min-sub-wavelengths"},
     {"RaisedBoundAboveMax", {"--sub-diameter", "1:2"}, "--min-sub-wavelengths"},
     {"ObjectiveUnknown", {"--objective", "gain"}, "--objective"},
+    {"MaxLengthNegative", {"--max-length=-1"}, "--max-length"},
+    {"FocalRatioBeyondTheBounds", {"--focal-ratio", "0.7:0.8"}, "--focal-ratio"},
+    {"RimLevelMinAboveMax", {"--rim-level", "15:10"}, "--rim-level"},
 };
 
 class SearchBadArguments : public testing::TestWithParam<BadArguments> {};

@@ -36,6 +36,12 @@ constexpr SearchBudget po_search_budget{30, 0, 2, 40, 1e-3, po_tradeoff_rows};
 constexpr double polish_start_separation = 0.1;
 constexpr double polish_initial_step = 0.02;
 constexpr double polish_x_tolerance = 1e-7; // unit-cube coordinates
+// A rim level's miss counts as a shortfall of this many dB per unit (a length's as a
+// fraction of D).
+constexpr double level_shortfall_scale_db = 100.0;
+// A rim level this close to its limit (dB) holds the optimum: a PO search stops at changes
+// of 1e-3 dB of gain, and gets no closer to a limit of the level than a few hundredths.
+constexpr double active_level_tolerance_db = 0.05;
 // The PO analysis of a candidate: PO's own default sampling.
 constexpr double po_sampling = 1.0;
 // What the optimisers see for a rejected candidate: far below any buildable efficiency,
@@ -313,6 +319,8 @@ std::string_view verdict_key(CandidateVerdict verdict) {
         return "feed_outside";
     case CandidateVerdict::ConicShortOfRim:
         return "conic_short_of_rim";
+    case CandidateVerdict::OutsideConstraint:
+        return "outside_constraint";
     }
     return "";
 }
@@ -333,6 +341,8 @@ std::string_view verdict_text(CandidateVerdict verdict) {
         return "feed not between main vertex and subreflector";
     case CandidateVerdict::ConicShortOfRim:
         return "subreflector conic short of its rim";
+    case CandidateVerdict::OutsideConstraint:
+        return "outside a constraint";
     }
     return "";
 }
@@ -371,12 +381,76 @@ Judgement judge_candidate(const SolvedDesign &solved, const FeedEvaluation &feed
     return {CandidateVerdict::Buildable, 0};
 }
 
+namespace {
+
+// How far x lies outside [min, max] (0 inside).
+double miss(double x, double min, double max) {
+    return std::max({min - x, x - max, 0.0});
+}
+
+// The constrained quantities of a solved design.
+struct Constrained {
+    double length, depth, feed_position;
+};
+
+Constrained constrained(const SolvedDesign &solved) {
+    return {solved.profile.highest, solved.design.depth, solved.design.vf};
+}
+
+double rim_level_of(const SolvedDesign &solved, const FeedEvaluation &feed) {
+    const double half = static_cast<double>(solved.design.theta0) / 2.0;
+    return -20.0 * static_cast<double>(feed.q) * std::log10(std::cos(half));
+}
+
+} // namespace
+
+void apply_constraints(Candidate &c, const SolvedDesign &solved, const SearchConstraints &k) {
+    if (c.verdict != CandidateVerdict::Buildable) return;
+    const double D = solved.design.D;
+    const Constrained q = constrained(solved);
+    double shortfall = 0;
+    const double unbounded = std::numeric_limits<double>::infinity();
+    if (k.rim_level_db)
+        shortfall += miss(c.rim_level_db, k.rim_level_db->min, k.rim_level_db->max) /
+                     level_shortfall_scale_db;
+    if (k.max_length) shortfall += miss(q.length, -unbounded, *k.max_length) / D;
+    if (k.max_depth) shortfall += miss(q.depth, -unbounded, *k.max_depth) / D;
+    if (k.feed_position)
+        shortfall += miss(q.feed_position, k.feed_position->min, k.feed_position->max) / D;
+    if (shortfall > 0.0) {
+        c.verdict = CandidateVerdict::OutsideConstraint;
+        c.shortfall = static_cast<float>(shortfall);
+    }
+}
+
+std::vector<ActiveBound> active_constraints(const Candidate &c, const SolvedDesign &solved,
+                                            const SearchConstraints &k) {
+    std::vector<ActiveBound> active;
+    const double D = solved.design.D;
+    const Constrained q = constrained(solved);
+    const auto range = [&](const char *field, double x, const SearchRange &r, double scale) {
+        const double near = bound_tolerance * scale;
+        if (std::fabs(x - r.min) <= near) active.push_back({field, false});
+        if (std::fabs(x - r.max) <= near) active.push_back({field, true});
+    };
+    if (k.rim_level_db)
+        range("rim_level", c.rim_level_db, *k.rim_level_db,
+              active_level_tolerance_db / bound_tolerance);
+    if (k.max_length && std::fabs(q.length - *k.max_length) <= bound_tolerance * D)
+        active.push_back({"max_length", true});
+    if (k.max_depth && std::fabs(q.depth - *k.max_depth) <= bound_tolerance * D)
+        active.push_back({"max_depth", true});
+    if (k.feed_position) range("feed_position", q.feed_position, *k.feed_position, D);
+    return active;
+}
+
 DesignInput candidate_design(float diameter, const Candidate &c) {
     return {c.focal_length, diameter, c.sub_diameter, -c.feed_angle_deg};
 }
 
 Candidate evaluate_candidate(float diameter, float beamwidth, float level, float sub_diameter,
-                             float focal_length, float feed_angle_deg) {
+                             float focal_length, float feed_angle_deg,
+                             const SearchConstraints &constraints) {
     Candidate c;
     c.sub_diameter = sub_diameter;
     c.focal_length = focal_length;
@@ -389,6 +463,8 @@ Candidate evaluate_candidate(float diameter, float beamwidth, float level, float
     const Judgement judged = judge_candidate(solved, feed);
     c.verdict = judged.verdict;
     c.shortfall = judged.shortfall;
+    if (c.verdict == CandidateVerdict::Buildable) c.rim_level_db = rim_level_of(solved, feed);
+    apply_constraints(c, solved, constraints);
     return c;
 }
 
@@ -409,6 +485,26 @@ SearchBounds resolve_bounds(const SearchRequest &request) {
                                    "--focal-length", unbounded);
     b.feed_angle_deg = checked_range(request.feed_angle_deg, default_feed_angle_deg, "--feed-angle",
                                      full_turn_deg);
+    // Fractions of D narrow the bounds of Ds and F.
+    const auto narrow = [&](SearchRange &r, const std::optional<SearchRange> &fraction,
+                            const std::string &flag, double exclusive_max) {
+        if (!fraction) return;
+        const SearchRange f = checked_range(fraction, {}, flag, exclusive_max);
+        r.min = std::max(r.min, f.min * D);
+        r.max = std::min(r.max, f.max * D);
+        if (r.min > r.max)
+            throw SearchRequestError(flag, number_text(f.min) + ":" + number_text(f.max),
+                                     "leaves no value within the other bounds");
+    };
+    narrow(b.sub_diameter, request.sub_fraction, "--sub-fraction", 1.0);
+    narrow(b.focal_length, request.focal_ratio, "--focal-ratio", unbounded);
+    const SearchConstraints &k = request.constraints;
+    if (k.rim_level_db) (void)checked_range(k.rim_level_db, {}, "--rim-level", unbounded);
+    if (k.feed_position) (void)checked_range(k.feed_position, {}, "--feed-position", unbounded);
+    for (const auto &[limit, flag] :
+         {std::pair{k.max_length, "--max-length"}, std::pair{k.max_depth, "--max-depth"}})
+        if (limit && !(*limit > 0.0 && std::isfinite(*limit)))
+            throw SearchRequestError(flag, number_text(*limit), "must be positive");
 
     if (request.objective == SearchObjective::PhysicalOptics && !request.frequency_ghz)
         throw SearchRequestError("--objective", "po", "needs --frequency and --unit");
@@ -440,16 +536,19 @@ SearchBounds resolve_bounds(const SearchRequest &request) {
 std::vector<std::string> bound_changes(const SearchRequest &request) {
     std::vector<std::string> changes;
     const SearchBounds b = resolve_bounds(request);
-    const double typed_or_default = request.sub_diameter
-                                        ? request.sub_diameter->min
-                                        : default_sub_diameter_fraction.min * request.diameter;
-    if (b.sub_diameter.min > typed_or_default) {
+    // The bounds without the wavelength rule.
+    SearchRequest plain = request;
+    plain.frequency_ghz.reset();
+    plain.min_sub_wavelengths.reset();
+    plain.objective = SearchObjective::GeometricOptics;
+    const double before = resolve_bounds(plain).sub_diameter.min;
+    if (b.sub_diameter.min > before) {
         const double count = request.min_sub_wavelengths.value_or(default_min_sub_wavelengths);
-        changes.push_back(std::string(request.sub_diameter ? "the given" : "the default") +
-                          " lower bound of the subreflector diameter, " +
-                          number_text(typed_or_default) + ", was raised to " +
-                          number_text(b.sub_diameter.min) + ", " + number_text(count) +
-                          " wavelengths");
+        const bool given = request.sub_diameter || request.sub_fraction;
+        changes.push_back(std::string(given ? "the given" : "the default") +
+                          " lower bound of the subreflector diameter, " + number_text(before) +
+                          ", was raised to " + number_text(b.sub_diameter.min) + ", " +
+                          number_text(count) + " wavelengths");
     }
     return changes;
 }
@@ -538,7 +637,8 @@ SearchResult optimise_design(const SearchBounds &bounds, const CandidateEvaluato
 
 Candidate evaluate_candidate_po(float diameter, float beamwidth, float level, float sub_diameter,
                                 float focal_length, float feed_angle_deg, float frequency_ghz,
-                                LengthUnit unit, unsigned threads) {
+                                LengthUnit unit, unsigned threads,
+                                const SearchConstraints &constraints) {
     Candidate c;
     c.sub_diameter = sub_diameter;
     c.focal_length = focal_length;
@@ -551,6 +651,8 @@ Candidate evaluate_candidate_po(float diameter, float beamwidth, float level, fl
     const Judgement judged = judge_candidate(solved, feed);
     c.verdict = judged.verdict;
     c.shortfall = judged.shortfall;
+    if (c.verdict == CandidateVerdict::Buildable) c.rim_level_db = rim_level_of(solved, feed);
+    apply_constraints(c, solved, constraints);
     if (c.verdict != CandidateVerdict::Buildable) return c;
     // As physical_optics analyses the design: the cosine-power feed of the evaluation, the
     // wavelength of the frequency in the unit.
@@ -572,7 +674,7 @@ SearchResult search_design(const SearchRequest &request) {
     const auto go = [&request](double ds, double f, double angle) {
         return evaluate_candidate(request.diameter, request.beamwidth, request.level,
                                   static_cast<float>(ds), static_cast<float>(f),
-                                  static_cast<float>(angle));
+                                  static_cast<float>(angle), request.constraints);
     };
     SearchResult result;
     if (request.objective == SearchObjective::GeometricOptics) {
@@ -582,7 +684,7 @@ SearchResult search_design(const SearchRequest &request) {
             return evaluate_candidate_po(request.diameter, request.beamwidth, request.level,
                                          static_cast<float>(ds), static_cast<float>(f),
                                          static_cast<float>(angle), *request.frequency_ghz,
-                                         request.unit, request.threads);
+                                         request.unit, request.threads, request.constraints);
         };
         const SearchResult go_result = optimise_design(bounds, go);
         std::vector<std::array<double, 3>> hints;
@@ -596,6 +698,11 @@ SearchResult search_design(const SearchRequest &request) {
         result.go_optimum = go_optimum;
     }
     result.warnings = bound_changes(request);
+    if (result.best) {
+        const SolvedDesign solved = solve_design(candidate_design(request.diameter, *result.best));
+        for (const ActiveBound &a : active_constraints(*result.best, solved, request.constraints))
+            result.active.push_back(a);
+    }
     return result;
 }
 

@@ -73,6 +73,18 @@ struct SearchBounds {
 // bound of Ds is raised to min_sub_wavelengths wavelengths (default 5) in the length unit
 // of the dimensions: geometric optics ignores
 // diffraction, so a subreflector of a few wavelengths would otherwise look best.
+// The limits engineers set besides the box, each optional. A buildable candidate outside
+// one is rejected (verdict OutsideConstraint) with its shortfall, so that the optimisers
+// are drawn back inside.
+struct SearchConstraints {
+    // The feed's level at the subreflector's rim, dB below the feed's peak (positive): the
+    // edge taper of the cosine-power feed, -20 q log10(cos(theta0 / 2)).
+    std::optional<SearchRange> rim_level_db;
+    std::optional<double> max_length;         // main vertex plane to the subreflector's top
+    std::optional<double> max_depth;          // the main reflector's depth
+    std::optional<SearchRange> feed_position; // main vertex plane to the feed (phase centre)
+};
+
 // What the search maximises.
 enum class SearchObjective {
     GeometricOptics, // spillover + taper, dB
@@ -89,6 +101,10 @@ struct SearchRequest {
     std::optional<float> frequency_ghz;
     LengthUnit unit = LengthUnit::Inch;
     std::optional<double> min_sub_wavelengths;
+    // Ds as a fraction of D, and F over D: these narrow the bounds of Ds and F.
+    std::optional<SearchRange> sub_fraction;
+    std::optional<SearchRange> focal_ratio;
+    SearchConstraints constraints;
     SearchObjective objective = SearchObjective::GeometricOptics;
     unsigned threads = 2; // of each PO analysis (0 counts as 1)
 };
@@ -129,9 +145,10 @@ enum class CandidateVerdict {
     RimBeyondFocalPlane,
     NotFinite,
     FeedOutside,
-    ConicShortOfRim, // PO only: the subreflector's conic does not reach its rim
+    ConicShortOfRim,   // PO only: the subreflector's conic does not reach its rim
+    OutsideConstraint, // buildable, but outside a SearchConstraints limit
 };
-inline constexpr std::size_t candidate_verdicts = 7;
+inline constexpr std::size_t candidate_verdicts = 8;
 
 // snake_case key of a verdict (JSON, CSV) and its text for people.
 std::string_view verdict_key(CandidateVerdict verdict);
@@ -160,7 +177,15 @@ struct Candidate {
     float shortfall = 0;  // of a rejected candidate, as judged
     // PO gain on the axis, dBi, of a buildable candidate of a PO search.
     std::optional<double> gain_dbi;
+    // The feed's level at the subreflector's rim, dB below its peak (see SearchConstraints).
+    double rim_level_db = 0;
 };
+
+// Judges a buildable candidate against the constraints: the verdict stays Buildable inside
+// them, else becomes OutsideConstraint with the sum of the misses as its shortfall (lengths
+// as a fraction of D, levels in dB over 100).
+void apply_constraints(Candidate &candidate, const SolvedDesign &solved,
+                       const SearchConstraints &constraints);
 
 // What the search maximises of a candidate: its PO gain where it has one, else its GO
 // efficiency.
@@ -192,9 +217,15 @@ struct ActiveBound {
     bool upper = false;
 };
 
+// The constraints held at their limit by a candidate (lengths within bound_tolerance of D,
+// the rim level within 0.05 dB): their request names (rim_level, max_length, max_depth,
+// feed_position) and whether it is the upper limit.
+std::vector<ActiveBound> active_constraints(const Candidate &candidate, const SolvedDesign &solved,
+                                            const SearchConstraints &constraints);
+
 // What the objective loses (dB, positive when the neighbour is worse) when one variable is
 // moved down or up by sensitivity_step of its value; none where that neighbour is not
-// buildable.
+// buildable or lies outside a constraint.
 struct Sensitivity {
     std::string field;
     std::optional<double> loss_down_db, loss_up_db;
@@ -239,7 +270,8 @@ SearchResult optimise_design(const SearchBounds &bounds, const CandidateEvaluato
 // beamwidth and level.
 Candidate evaluate_candidate_po(float diameter, float beamwidth, float level, float sub_diameter,
                                 float focal_length, float feed_angle_deg, float frequency_ghz,
-                                LengthUnit unit, unsigned threads);
+                                LengthUnit unit, unsigned threads,
+                                const SearchConstraints &constraints = {});
 
 // The design of a candidate: its F, D, Ds and the f/D answer minus its feed angle, as the
 // feed subcommand answers a --feed-angle.
@@ -248,7 +280,8 @@ DesignInput candidate_design(float diameter, const Candidate &candidate);
 // One candidate through the feed path: solve_design of its design, evaluate_feed at the
 // beamwidth and level, judged.
 Candidate evaluate_candidate(float diameter, float beamwidth, float level, float sub_diameter,
-                             float focal_length, float feed_angle_deg);
+                             float focal_length, float feed_angle_deg,
+                             const SearchConstraints &constraints = {});
 
 // The search of a request: its bounds (resolve_bounds, which may throw SearchRequestError), every
 // candidate through evaluate_candidate.
