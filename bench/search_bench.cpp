@@ -7,6 +7,10 @@
 //   trade-off and feed-angle sweep included: the time to a result, the number of candidates
 //   evaluated, and candidates per second. A 41 x 41 x 41 grid over the same bounds is 68921
 //   candidates.
+// - BM_PoCandidate: one candidate analysed for its physical-optics gain on the axis: a
+//   100-wavelength dish (D 2500 mm at 12 GHz), Ds 15 wavelengths, two threads.
+// - BM_PoSearch100Wavelengths: the physical-optics search of that dish, feed 130 degrees at
+//   11 dB, Ds free from 5 to 25 wavelengths, two threads: time, PO analyses evaluated.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -49,5 +53,36 @@ void BM_SearchIssueCase(benchmark::State &state) {
         static_cast<double>(evaluations), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SearchIssueCase)->Unit(benchmark::kMillisecond);
+
+void BM_PoCandidate(benchmark::State &state) {
+    for (auto _ : state) {
+        const Candidate c = evaluate_candidate_po(2500.0F, 130.0F, 11.0F, 374.7F, 1000.0F, 160.0F,
+                                                  12.0F, LengthUnit::Millimetre, 2);
+        benchmark::DoNotOptimize(c.gain_dbi);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_PoCandidate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PoSearch100Wavelengths(benchmark::State &state) {
+    SearchRequest request;
+    request.diameter = 2500.0F;
+    request.beamwidth = 130.0F;
+    request.level = 11.0F;
+    request.frequency_ghz = 12.0F;
+    request.unit = LengthUnit::Millimetre;
+    request.objective = SearchObjective::PhysicalOptics;
+    request.min_sub_wavelengths = 5.0;
+    request.sub_diameter = SearchRange{100.0, 625.0}; // to 25 wavelengths of 24.98 mm
+    request.threads = 2;
+    std::int64_t evaluations = 0;
+    for (auto _ : state) {
+        const SearchResult result = search_design(request);
+        evaluations = result.evaluations;
+        benchmark::DoNotOptimize(result.best);
+    }
+    state.counters["evaluations"] = static_cast<double>(evaluations);
+}
+BENCHMARK(BM_PoSearch100Wavelengths)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -49,6 +49,21 @@ py::dict candidate_table(const std::vector<Candidate> &rows) {
     out["spillover_db"] = candidate_column(rows, [](const Candidate &c) { return c.spillover; });
     out["taper_db"] = candidate_column(rows, [](const Candidate &c) { return c.taper; });
     out["efficiency_db"] = candidate_column(rows, [](const Candidate &c) { return c.efficiency; });
+    if (!rows.empty() && rows.front().gain_dbi)
+        out["gain_dbi"] = candidate_column(
+            rows, [](const Candidate &c) { return static_cast<float>(c.gain_dbi.value_or(0.0)); });
+    return out;
+}
+
+py::dict candidate_dict(const Candidate &c) {
+    py::dict out;
+    out["sub_diameter"] = double(c.sub_diameter);
+    out["focal_length"] = double(c.focal_length);
+    out["feed_angle_deg"] = double(c.feed_angle_deg);
+    out["spillover_db"] = double(c.spillover);
+    out["taper_db"] = double(c.taper);
+    out["efficiency_db"] = double(c.efficiency);
+    if (c.gain_dbi) out["gain_dbi"] = *c.gain_dbi;
     return out;
 }
 
@@ -57,7 +72,12 @@ py::dict search(double diameter, double beamwidth, double level,
                 const std::optional<std::pair<double, double>> &focal_length,
                 const std::optional<std::pair<double, double>> &feed_angle,
                 std::optional<double> frequency, std::optional<std::string> unit,
-                std::optional<double> min_sub_wavelengths) {
+                std::optional<double> min_sub_wavelengths, const std::string &objective,
+                const std::optional<std::pair<double, double>> &sub_fraction,
+                const std::optional<std::pair<double, double>> &focal_ratio,
+                const std::optional<std::pair<double, double>> &rim_level,
+                std::optional<double> max_length, std::optional<double> max_depth,
+                const std::optional<std::pair<double, double>> &feed_position) {
     SearchRequest request;
     request.diameter = single(diameter, "diameter");
     request.beamwidth = nonzero(beamwidth, "beamwidth");
@@ -71,6 +91,20 @@ py::dict search(double diameter, double beamwidth, double level,
         request.unit = parse_length_unit(*unit);
     } else if (unit) {
         refuse("unit belongs to frequency: give both or neither");
+    }
+    const auto plain_range = [](const std::optional<std::pair<double, double>> &r) {
+        return r ? std::optional<SearchRange>(SearchRange{r->first, r->second}) : std::nullopt;
+    };
+    request.sub_fraction = plain_range(sub_fraction);
+    request.focal_ratio = plain_range(focal_ratio);
+    request.constraints.rim_level_db = plain_range(rim_level);
+    request.constraints.feed_position = plain_range(feed_position);
+    request.constraints.max_length = max_length;
+    request.constraints.max_depth = max_depth;
+    if (objective == "po") {
+        request.objective = SearchObjective::PhysicalOptics;
+    } else if (objective != "go") {
+        refuse("objective: \"" + objective + "\" must be 'go' or 'po'");
     }
     if (min_sub_wavelengths)
         request.min_sub_wavelengths = single(*min_sub_wavelengths, "min_sub_wavelengths");
@@ -102,6 +136,8 @@ py::dict search(double diameter, double beamwidth, double level,
     best_dict["spillover_db"] = double(best.spillover);
     best_dict["taper_db"] = double(best.taper);
     best_dict["efficiency_db"] = double(best.efficiency);
+    best_dict["rim_level_db"] = best.rim_level_db;
+    if (best.gain_dbi) best_dict["gain_dbi"] = *best.gain_dbi;
 
     py::dict rejected;
     rejected["total"] = result.rejected.total();
@@ -116,6 +152,21 @@ py::dict search(double diameter, double beamwidth, double level,
     out["feed_angle_sweep"] = candidate_table(result.feed_angle_sweep);
     out["evaluations"] = result.evaluations;
     out["rejected"] = rejected;
+    out["objective"] = objective;
+    if (result.go_optimum) out["go_optimum"] = candidate_dict(*result.go_optimum);
+    py::list active;
+    for (const ActiveBound &a : result.active) active.append(a.field);
+    out["active"] = active;
+    py::dict sensitivity;
+    for (const Sensitivity &s : result.sensitivity) {
+        py::dict losses;
+        losses["loss_down_db"] =
+            s.loss_down_db ? py::object(py::float_(*s.loss_down_db)) : py::none();
+        losses["loss_up_db"] = s.loss_up_db ? py::object(py::float_(*s.loss_up_db)) : py::none();
+        sensitivity[py::str(s.field)] = losses;
+    }
+    out["sensitivity"] = sensitivity;
+    out["warnings"] = result.warnings;
     return out;
 }
 
@@ -124,7 +175,11 @@ py::dict search(double diameter, double beamwidth, double level,
 py::dict search(double, double, double, const std::optional<std::pair<double, double>> &,
                 const std::optional<std::pair<double, double>> &,
                 const std::optional<std::pair<double, double>> &, std::optional<double>,
-                std::optional<std::string>, std::optional<double>) {
+                std::optional<std::string>, std::optional<double>, const std::string &,
+                const std::optional<std::pair<double, double>> &,
+                const std::optional<std::pair<double, double>> &,
+                const std::optional<std::pair<double, double>> &, std::optional<double>,
+                std::optional<double>, const std::optional<std::pair<double, double>> &) {
     PyErr_SetString(PyExc_NotImplementedError,
                     "ringfocus was built without the design search: NLopt was missing "
                     "(Debian: libnlopt-cxx-dev)");
@@ -148,7 +203,10 @@ void bind_search(py::module_ &module) {
                py::kw_only(), py::arg("sub_diameter") = py::none(),
                py::arg("focal_length") = py::none(), py::arg("feed_angle") = py::none(),
                py::arg("frequency") = py::none(), py::arg("unit") = py::none(),
-               py::arg("min_sub_wavelengths") = py::none(),
+               py::arg("min_sub_wavelengths") = py::none(), py::arg("objective") = "go",
+               py::arg("sub_fraction") = py::none(), py::arg("focal_ratio") = py::none(),
+               py::arg("rim_level") = py::none(), py::arg("max_length") = py::none(),
+               py::arg("max_depth") = py::none(), py::arg("feed_position") = py::none(),
                R"(The ring-focus design of highest aperture efficiency for a main diameter and a
 feed, as ``ringfocus search`` finds it.
 
@@ -157,13 +215,22 @@ at the level (dB). Bounds as (min, max) tuples: sub_diameter (default 0.05 D to 
 focal_length (default 0.25 D to 0.6 D), feed_angle, the full subtended angle in degrees
 (default 60 to 200). frequency (GHz) with unit ('in', 'ft', 'mm' or 'm', the unit of D)
 raises the lower bound of the subreflector diameter to min_sub_wavelengths wavelengths
-(default 5).
+(default 5). objective: 'go' maximises the geometric-optics efficiency, 'po' the
+physical-optics gain on the axis (needs frequency and unit). Constraints: sub_fraction
+(Ds / D) and focal_ratio (F / D) as (min, max) narrow the bounds; rim_level (min, max), the
+feed's level at the subreflector's rim in dB below its peak; max_length (main vertex plane
+to the subreflector's top); max_depth (the main reflector's); feed_position (min, max), the
+feed's phase centre above the main vertex plane.
 
 Returns a dict, the keys of ``ringfocus search ... --format json``: ``best`` (the design's
 numbers and warnings with ``feed_angle_deg``, ``spillover_db``, ``taper_db``,
-``efficiency_db``), ``tradeoff`` and ``feed_angle_sweep`` (dicts of float32 arrays
+``efficiency_db``, and ``gain_dbi`` for 'po'), ``tradeoff`` and ``feed_angle_sweep`` (dicts of float32 arrays
 ``sub_diameter``, ``focal_length``, ``feed_angle_deg``, ``spillover_db``, ``taper_db``,
-``efficiency_db``), ``evaluations`` and ``rejected`` (counts by reason and ``total``);
+``efficiency_db``, and ``gain_dbi`` for 'po'), ``evaluations`` and ``rejected`` (counts
+by reason and ``total``), ``objective``, ``active`` (the arguments whose bound holds the
+optimum), ``sensitivity`` (per free argument, ``loss_down_db`` and ``loss_up_db`` at -5 %
+and +5 %, None where not buildable), ``warnings`` (bounds changed), and for 'po'
+``go_optimum`` (the geometric-optics optimum with its gain);
 and ``design``, the best as a Design. Raises SearchError (a RuntimeError) when no
 candidate within the bounds is buildable, NotImplementedError when the module was built
 without NLopt.)");

@@ -24,6 +24,8 @@ CASES = [
      {"sub_diameter": ("4", "9"), "focal_length": ("20", "30"), "feed_angle": ("80", "160")}),
     ("sub_bound_raised", ("36", "128", "-10"),
      {"frequency": "12", "unit": "in", "min_sub_wavelengths": "6"}),
+    ("physical_optics", ("600", "130", "-11"),
+     {"frequency": "12", "unit": "mm", "feed_angle": ("60", "100"), "objective": "po"}),
 ]
 
 
@@ -37,7 +39,7 @@ def flags_of(kwargs):
 
 def python_args(kwargs):
     return {k: (tuple(float(x) for x in v) if isinstance(v, tuple) else
-                v if k == "unit" else float(v)) for k, v in kwargs.items()}
+                v if k in ("unit", "objective") else float(v)) for k, v in kwargs.items()}
 
 
 def program(args):
@@ -75,6 +77,19 @@ def test_search_equals_the_program(name, given, kwargs):
             assert values.dtype == np.float32 and values.shape == (len(rows),)
             np.testing.assert_array_equal(
                 values, np.array([as_float32(r[column]) for r in rows]), err_msg=column)
+    # Where the optimum lies, what changed of the bounds, and the geometric-optics optimum.
+    assert ["--" + a.replace("_", "-") for a in result["active"]] == expected["active"]
+    assert result["warnings"] == expected["warnings"]
+    assert result["objective"] == expected["objective"]
+    assert {"--" + k.replace("_", "-"): v for k, v in result["sensitivity"].items()} == \
+        expected["sensitivity"]
+    if "go_optimum" in expected:
+        for key, value in expected["go_optimum"].items():
+            assert np.float32(result["go_optimum"][key]) == np.float32(value), key
+        assert result["go_optimum"]["gain_dbi"] == expected["go_optimum"]["gain_dbi"]
+        assert best["gain_dbi"] == expected["best"]["gain_dbi"]
+    else:
+        assert "go_optimum" not in result
     # The best as a Design: the same numbers.
     assert np.float32(result["design"].axis_offset) == np.float32(best["axis_offset"])
 
@@ -113,6 +128,10 @@ REFUSALS = [
     ("unit_without_frequency", {"unit": "in"}, "unit"),
     ("frequency_without_unit", {"frequency": 12}, "unit"),
     ("unknown_unit", {"frequency": 12, "unit": "cubit"}, "unit"),
+    ("objective_without_frequency", {"objective": "po"}, "objective"),
+    ("objective_unknown", {"objective": "gain"}, "objective"),
+    ("max_length_negative", {"max_length": -1}, "max_length"),
+    ("sub_fraction_beyond_the_bounds", {"sub_fraction": (0.3, 0.4)}, "sub_fraction"),
     ("beamwidth_zero", {"beamwidth": 0}, "beamwidth"),
     ("diameter_zero", {"diameter": 0}, "diameter"),
 ]

@@ -122,6 +122,92 @@ TEST(SearchCommand, NoBuildableDesignIsAnErrorWithStatusOne) {
     EXPECT_TRUE(run.files.files.empty());
 }
 
+// Physical optics as the objective, on a dish of 24 wavelengths whose feed angle is held by
+// its upper bound: the printed design and feed through ringfocus po give the printed gain to
+// the last bit, for the best and for the geometric-optics optimum; the bound is named.
+TEST(SearchCommand, PhysicalOpticsOptimumReproducesThroughThePoCommand) {
+    const CommandRun search = run_command(
+        {"search", "--diameter", "600", "--beamwidth", "130", "--level=-11", "--frequency", "12",
+         "--unit", "mm", "--feed-angle", "60:100", "--objective", "po", "--format", "json"});
+    ASSERT_EQ(search.status, 0) << search.err;
+    const json doc = json::parse(search.out);
+    EXPECT_EQ(doc.at("objective"), "po");
+    const json &active = doc.at("active");
+    EXPECT_NE(std::find(active.begin(), active.end(), "--feed-angle"), active.end()) << active;
+    for (const char *flag : {"--sub-diameter", "--focal-length", "--feed-angle"})
+        EXPECT_TRUE(doc.at("sensitivity").contains(flag)) << flag;
+    ASSERT_EQ(doc.at("tradeoff").size(), po_tradeoff_rows);
+    EXPECT_TRUE(doc.at("tradeoff")[0].contains("gain_dbi"));
+    const json &best = doc.at("best");
+    const json &go = doc.at("go_optimum");
+    EXPECT_GE(best.at("gain_dbi").get<double>(), go.at("gain_dbi").get<double>());
+    for (const json *design : {&best, &go}) {
+        const CommandRun po = run_command({"po",
+                                           "--focal-length",
+                                           text_of(design->at("focal_length")),
+                                           "--diameter",
+                                           "600",
+                                           "--sub-diameter",
+                                           text_of(design->at("sub_diameter")),
+                                           "--feed-angle",
+                                           text_of(design->at("feed_angle_deg")),
+                                           "--beamwidth",
+                                           "130",
+                                           "--level=-11",
+                                           "--frequency",
+                                           "12",
+                                           "--unit",
+                                           "mm",
+                                           "--angle",
+                                           "0:1:1",
+                                           "--format",
+                                           "json"});
+        ASSERT_EQ(po.status, 0) << po.err;
+        EXPECT_EQ(json::parse(po.out).at("gain_dbi").get<double>(),
+                  design->at("gain_dbi").get<double>());
+    }
+}
+
+// A lower bound typed and then raised to five wavelengths (24.98 mm at 12 GHz) is said, in
+// the document's warnings and in the text.
+TEST(SearchCommand, RaisedBoundIsSaid) {
+    const std::vector<std::string> args{
+        "search", "--diameter", "1200", "--beamwidth",    "130",    "--level", "11", "--frequency",
+        "12",     "--unit",     "mm",   "--sub-diameter", "100:200"};
+    const CommandRun doc = run_command(with(args, {"--format", "json"}));
+    ASSERT_EQ(doc.status, 0) << doc.err;
+    const json warnings = json::parse(doc.out).at("warnings");
+    ASSERT_EQ(warnings.size(), 1U) << warnings;
+    const std::string said = warnings[0].get<std::string>();
+    EXPECT_NE(said.find("100"), std::string::npos) << said;
+    EXPECT_NE(said.find("124.9"), std::string::npos) << said;
+    const CommandRun text = run_command(args);
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find(" Warning: " + said), std::string::npos) << text.out;
+}
+
+// An edge-taper range the free optimum (22 dB at the rim) lies outside of: the best's level
+// at the rim lies within the range, and the range is named as holding it.
+TEST(SearchCommand, RimLevelConstraintIsMetAndNamed) {
+    const CommandRun run = run_command({"search", "--diameter", "36", "--beamwidth", "128",
+                                        "--level=-10", "--rim-level", "10:15", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json doc = json::parse(run.out);
+    const double rim = doc.at("best").at("rim_level_db").get<double>();
+    EXPECT_GE(rim, 10.0);
+    EXPECT_LE(rim, 15.0);
+    const json &active = doc.at("active");
+    EXPECT_NE(std::find(active.begin(), active.end(), "--rim-level"), active.end()) << active;
+}
+
+TEST(SearchCommand, PhysicalOpticsWithoutFrequencyIsRefused) {
+    const CommandRun run = run_command(
+        {"search", "--diameter", "600", "--beamwidth", "130", "--level=-11", "--objective", "po"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--objective"), std::string::npos) << run.err;
+}
+
 struct BadArguments {
     std::string name;
     std::vector<std::string> more;
@@ -140,6 +226,10 @@ const BadArguments bad_arguments[] = {
     {"FeedAngleNotARange", {"--feed-angle", "60"}, "--feed-angle"},
     {"WavelengthsNegative", {"--min-sub-wavelengths=-1"}, "--min-sub-wavelengths"},
     {"RaisedBoundAboveMax", {"--sub-diameter", "1:2"}, "--min-sub-wavelengths"},
+    {"ObjectiveUnknown", {"--objective", "gain"}, "--objective"},
+    {"MaxLengthNegative", {"--max-length=-1"}, "--max-length"},
+    {"FocalRatioBeyondTheBounds", {"--focal-ratio", "0.7:0.8"}, "--focal-ratio"},
+    {"RimLevelMinAboveMax", {"--rim-level", "15:10"}, "--rim-level"},
 };
 
 class SearchBadArguments : public testing::TestWithParam<BadArguments> {};

@@ -133,9 +133,14 @@ double intercepted_power(std::span<const SurfaceNode> nodes, std::span<const Fie
     return -0.5 * sum;
 }
 
-std::vector<FieldSample> near_field(const SurfaceCurrents &currents, double k,
-                                    std::span<const SurfaceNode> at, double sampling,
-                                    unsigned threads) {
+namespace {
+
+// The near field, with or without its electric part (the magnetic part alone is what PO
+// currents need); the magnetic part is the same to the last bit either way.
+template <bool with_electric>
+std::vector<FieldSample> near_field_of(const SurfaceCurrents &currents, double k,
+                                       std::span<const SurfaceNode> at, double sampling,
+                                       unsigned threads) {
     std::vector<FieldSample> out(at.size());
     const Complex e_factor = -j * free_space_impedance / k;
     const double k2 = k * k;
@@ -178,8 +183,11 @@ std::vector<FieldSample> near_field(const SurfaceCurrents &currents, double k,
                 const Complex green(magnitude * turn.cos, -magnitude * turn.sin);
                 const Complex jkr1 = Complex(1.0, k * r);
                 const Complex gh = jkr1 * green * inv_r2;
-                const Complex g1 = green * (k2 - jkr1 * inv_r2);
-                const Complex g2 = green * Complex(3.0 - k2 * r2, 3.0 * k * r) * (inv_r2 * inv_r2);
+                Complex g1, g2;
+                if constexpr (with_electric) {
+                    g1 = green * (k2 - jkr1 * inv_r2);
+                    g2 = green * Complex(3.0 - k2 * r2, 3.0 * k * r) * (inv_r2 * inv_r2);
+                }
                 const double cc = c * c;
                 const double ss = s * s;
                 const double sc = s * c;
@@ -189,9 +197,11 @@ std::vector<FieldSample> near_field(const SurfaceCurrents &currents, double k,
                     const Complex j_phi = (A + C) * sc;
                     const Complex j_z = B * c;
                     s_h_phi += gh * (j_z * r_rho - j_rho * r_z);
-                    const Complex rj = j_rho * r_rho + j_phi * r_phi + j_z * r_z;
-                    s_e_rho += g1 * j_rho + g2 * (r_rho * rj);
-                    s_e_z += g1 * j_z + g2 * (r_z * rj);
+                    if constexpr (with_electric) {
+                        const Complex rj = j_rho * r_rho + j_phi * r_phi + j_z * r_z;
+                        s_e_rho += g1 * j_rho + g2 * (r_rho * rj);
+                        s_e_z += g1 * j_z + g2 * (r_z * rj);
+                    }
                 }
                 // Observer at azimuth pi/2.
                 {
@@ -200,8 +210,10 @@ std::vector<FieldSample> near_field(const SurfaceCurrents &currents, double k,
                     const Complex j_z = -B * s;
                     s_h_rho += gh * (j_phi * r_z - j_z * r_phi);
                     s_h_z += gh * (j_rho * r_phi - j_phi * r_rho);
-                    const Complex rj = j_rho * r_rho + j_phi * r_phi + j_z * r_z;
-                    s_e_phi += g1 * j_phi + g2 * (r_phi * rj);
+                    if constexpr (with_electric) {
+                        const Complex rj = j_rho * r_rho + j_phi * r_phi + j_z * r_z;
+                        s_e_phi += g1 * j_phi + g2 * (r_phi * rj);
+                    }
                 }
                 const double next_c = c * cos_step - s * sin_step;
                 s = s * cos_step + c * sin_step;
@@ -218,6 +230,20 @@ std::vector<FieldSample> near_field(const SurfaceCurrents &currents, double k,
         out[o] = FieldSample{e_factor * e_rho, e_factor * e_phi, e_factor * e_z, h_rho, h_phi, h_z};
     });
     return out;
+}
+
+} // namespace
+
+std::vector<FieldSample> near_field(const SurfaceCurrents &currents, double k,
+                                    std::span<const SurfaceNode> at, double sampling,
+                                    unsigned threads) {
+    return near_field_of<true>(currents, k, at, sampling, threads);
+}
+
+std::vector<FieldSample> near_magnetic_field(const SurfaceCurrents &currents, double k,
+                                             std::span<const SurfaceNode> at, double sampling,
+                                             unsigned threads) {
+    return near_field_of<false>(currents, k, at, sampling, threads);
 }
 
 FarField far_field(const SurfaceCurrents &currents, double k, double theta) {

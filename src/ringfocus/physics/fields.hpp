@@ -66,6 +66,11 @@ double intercepted_power(std::span<const SurfaceNode> nodes, std::span<const Fie
 std::vector<FieldSample> near_field(const SurfaceCurrents &currents, double k,
                                     std::span<const SurfaceNode> at, double sampling,
                                     unsigned threads);
+// The same near field's magnetic part only (the electric part zero), bit for bit as above:
+// all that PO currents need, at about half the work.
+std::vector<FieldSample> near_magnetic_field(const SurfaceCurrents &currents, double k,
+                                             std::span<const SurfaceNode> at, double sampling,
+                                             unsigned threads);
 
 // Far field of the currents, and of the feed, at the polar angle theta (radians, 0 to pi).
 FarField far_field(const SurfaceCurrents &currents, double k, double theta);

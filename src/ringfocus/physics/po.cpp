@@ -134,8 +134,12 @@ double wavelength_in_unit(double frequency_ghz, LengthUnit unit) {
     return speed_of_light / (frequency_ghz * static_cast<double>(unit_metres(unit)));
 }
 
-PoSolution solve_currents(const ReflectorSystem &system, double wavelength, double sampling,
-                          unsigned threads) {
+namespace {
+
+// The currents of solve_currents; without `with_power` the main reflector's field is its
+// magnetic part only and the power arriving there is not found (left 0).
+PoSolution currents_of(const ReflectorSystem &system, double wavelength, double sampling,
+                       unsigned threads, bool with_power) {
     PoSolution s;
     s.k = 2.0 * pi / wavelength;
     s.feed = system.feed;
@@ -161,14 +165,32 @@ PoSolution solve_currents(const ReflectorSystem &system, double wavelength, doub
                                         "near field: lower the frequency or the sampling");
         s.sub = feed_currents(std::move(sub_nodes), s.first_intercepted);
         const std::vector<FieldSample> fields =
-            near_field(*s.sub, s.k, main_nodes, sampling, threads);
-        s.main_intercepted = intercepted_power(main_nodes, fields);
+            with_power ? near_field(*s.sub, s.k, main_nodes, sampling, threads)
+                       : near_magnetic_field(*s.sub, s.k, main_nodes, sampling, threads);
+        if (with_power) s.main_intercepted = intercepted_power(main_nodes, fields);
         s.main = po_currents(std::move(main_nodes), fields);
     } else {
         s.main = feed_currents(std::move(main_nodes), s.first_intercepted);
         s.main_intercepted = s.first_intercepted;
     }
     return s;
+}
+
+} // namespace
+
+PoSolution solve_currents(const ReflectorSystem &system, double wavelength, double sampling,
+                          unsigned threads) {
+    return currents_of(system, wavelength, sampling, threads, true);
+}
+
+double on_axis_gain_dbi(const ReflectorSystem &system, double wavelength, double sampling,
+                        unsigned threads) {
+    if (!(wavelength > 0.0 && std::isfinite(wavelength)))
+        throw std::invalid_argument("wavelength not a positive number");
+    if (!(sampling > 0.0 && std::isfinite(sampling)))
+        throw std::invalid_argument("sampling factor not a positive number");
+    const PoSolution s = currents_of(system, wavelength, sampling, threads, false);
+    return gain_db(total_far_field(s, 0.0).theta_part, s.feed_power);
 }
 
 FarField total_far_field(const PoSolution &solution, double theta) {

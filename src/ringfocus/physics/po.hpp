@@ -141,6 +141,14 @@ inline constexpr double max_near_field_pairs = 1e8;
 PoSolution solve_currents(const ReflectorSystem &system, double wavelength, double sampling,
                           unsigned threads);
 
+// The gain on the axis alone, gain_dbi of analyse_system to the last bit, computing only
+// what it needs: the currents from the magnetic part of the subreflector's near field and
+// the field on the axis; no power integral, no pattern, about half the work of a pattern of
+// few angles. Throws as solve_currents does, and std::invalid_argument for a wavelength or
+// sampling that is not a positive finite number.
+double on_axis_gain_dbi(const ReflectorSystem &system, double wavelength, double sampling,
+                        unsigned threads);
+
 // Total far field (feed, subreflector, main reflector) at the polar angle theta (radians).
 FarField total_far_field(const PoSolution &solution, double theta);
 

@@ -22,6 +22,21 @@
 // Beside the best design the search gives the trade-off: the best efficiency for each of
 // 21 equally spaced Ds across the bounds (F and feed angle optimised for each), and the
 // efficiency against feed angle around the best (its Ds and F held).
+//
+// Objectives. Geometric optics (GO) maximises the efficiency above. GO has no diffraction,
+// so a smaller subreflector always looks better to it; physical optics (PO) maximises the
+// gain on the axis instead (physics/po.hpp: the feed's power in, both spillovers, taper,
+// diffraction and cross-polarisation out), each buildable candidate analysed at the
+// request's frequency with the cosine-power feed of its feed evaluation, exactly as the po
+// subcommand analyses the same design, so the gain printed reproduces to the last bit. A PO
+// search first runs the GO search (cheap), analyses the GO optimum, and starts its own
+// local polish from it as well as from a short global stage; its budgets (below, in the
+// source) are about a tenth of GO's, and its trade-off has fewer rows (po_tradeoff_rows).
+//
+// Where the optimum lies. A variable whose value at the best is within bound_tolerance of
+// its range's width from a bound is named active at that bound. The sensitivity is what
+// the objective loses when one free variable is moved by +-5 % of its value, the others
+// held (bounds ignored; none where that neighbour is not buildable).
 #pragma once
 
 #include <array>
@@ -58,6 +73,24 @@ struct SearchBounds {
 // bound of Ds is raised to min_sub_wavelengths wavelengths (default 5) in the length unit
 // of the dimensions: geometric optics ignores
 // diffraction, so a subreflector of a few wavelengths would otherwise look best.
+// The limits engineers set besides the box, each optional. A buildable candidate outside
+// one is rejected (verdict OutsideConstraint) with its shortfall, so that the optimisers
+// are drawn back inside.
+struct SearchConstraints {
+    // The feed's level at the subreflector's rim, dB below the feed's peak (positive): the
+    // edge taper of the cosine-power feed, -20 q log10(cos(theta0 / 2)).
+    std::optional<SearchRange> rim_level_db;
+    std::optional<double> max_length;         // main vertex plane to the subreflector's top
+    std::optional<double> max_depth;          // the main reflector's depth
+    std::optional<SearchRange> feed_position; // main vertex plane to the feed (phase centre)
+};
+
+// What the search maximises.
+enum class SearchObjective {
+    GeometricOptics, // spillover + taper, dB
+    PhysicalOptics,  // gain on the axis, dBi (needs the frequency)
+};
+
 struct SearchRequest {
     float diameter = 0;  // D
     float beamwidth = 0; // feed beamwidth, degrees (not 0)
@@ -68,6 +101,12 @@ struct SearchRequest {
     std::optional<float> frequency_ghz;
     LengthUnit unit = LengthUnit::Inch;
     std::optional<double> min_sub_wavelengths;
+    // Ds as a fraction of D, and F over D: these narrow the bounds of Ds and F.
+    std::optional<SearchRange> sub_fraction;
+    std::optional<SearchRange> focal_ratio;
+    SearchConstraints constraints;
+    SearchObjective objective = SearchObjective::GeometricOptics;
+    unsigned threads = 2; // of each PO analysis (0 counts as 1)
 };
 
 inline constexpr double default_min_sub_wavelengths = 5.0;
@@ -91,8 +130,12 @@ class SearchRequestError : public std::invalid_argument {
 // SearchRequestError for a diameter that is not positive, a beamwidth of 0, a range with
 // MIN > MAX or MIN not positive (or a feed angle of 360 degrees or more), a frequency that
 // is not positive, a unit code outside 1 to 4, a negative wavelength count, and a raised
-// lower bound of Ds above its upper bound.
+// lower bound of Ds above its upper bound, and the PO objective without a frequency.
 SearchBounds resolve_bounds(const SearchRequest &request);
+
+// What resolve_bounds changed of the request's bounds, one sentence each for people (the
+// lower bound of Ds raised to the least number of wavelengths, whether typed or default).
+std::vector<std::string> bound_changes(const SearchRequest &request);
 
 // Why a candidate counts or not, in the order the checks are made.
 enum class CandidateVerdict {
@@ -102,8 +145,10 @@ enum class CandidateVerdict {
     RimBeyondFocalPlane,
     NotFinite,
     FeedOutside,
+    ConicShortOfRim,   // PO only: the subreflector's conic does not reach its rim
+    OutsideConstraint, // buildable, but outside a SearchConstraints limit
 };
-inline constexpr std::size_t candidate_verdicts = 6;
+inline constexpr std::size_t candidate_verdicts = 8;
 
 // snake_case key of a verdict (JSON, CSV) and its text for people.
 std::string_view verdict_key(CandidateVerdict verdict);
@@ -130,7 +175,21 @@ struct Candidate {
     float taper = 0;      // dB
     float efficiency = 0; // spillover + taper, dB
     float shortfall = 0;  // of a rejected candidate, as judged
+    // PO gain on the axis, dBi, of a buildable candidate of a PO search.
+    std::optional<double> gain_dbi;
+    // The feed's level at the subreflector's rim, dB below its peak (see SearchConstraints).
+    double rim_level_db = 0;
 };
+
+// Judges a buildable candidate against the constraints: the verdict stays Buildable inside
+// them, else becomes OutsideConstraint with the sum of the misses as its shortfall (lengths
+// as a fraction of D, levels in dB over 100).
+void apply_constraints(Candidate &candidate, const SolvedDesign &solved,
+                       const SearchConstraints &constraints);
+
+// What the search maximises of a candidate: its PO gain where it has one, else its GO
+// efficiency.
+double objective_value(const Candidate &candidate);
 
 // Evaluates the candidate nearest to (Ds, F, feed angle) in single precision.
 using CandidateEvaluator =
@@ -145,6 +204,32 @@ struct RejectionCounts {
 };
 
 inline constexpr std::size_t tradeoff_rows = 21;
+inline constexpr std::size_t po_tradeoff_rows = 6;
+// A variable this close to a bound (as a fraction of its range's width) is at the bound.
+inline constexpr double bound_tolerance = 1e-3;
+// The relative move of the sensitivity.
+inline constexpr double sensitivity_step = 0.05;
+
+// A bound holding the optimum: the variable by its request name (sub_diameter,
+// focal_length, feed_angle) and which end.
+struct ActiveBound {
+    std::string field;
+    bool upper = false;
+};
+
+// The constraints held at their limit by a candidate (lengths within bound_tolerance of D,
+// the rim level within 0.05 dB): their request names (rim_level, max_length, max_depth,
+// feed_position) and whether it is the upper limit.
+std::vector<ActiveBound> active_constraints(const Candidate &candidate, const SolvedDesign &solved,
+                                            const SearchConstraints &constraints);
+
+// What the objective loses (dB, positive when the neighbour is worse) when one variable is
+// moved down or up by sensitivity_step of its value; none where that neighbour is not
+// buildable or lies outside a constraint.
+struct Sensitivity {
+    std::string field;
+    std::optional<double> loss_down_db, loss_up_db;
+};
 
 struct SearchResult {
     SearchBounds bounds;             // as searched
@@ -154,11 +239,39 @@ struct SearchResult {
     std::vector<Candidate> feed_angle_sweep; // the best's Ds and F, ascending feed angle
     std::int64_t evaluations = 0;            // distinct candidates evaluated
     RejectionCounts rejected;                // of those
+    std::vector<ActiveBound> active;         // at the best, in the order of the variables
+    std::vector<Sensitivity> sensitivity;    // of the best, each free variable
+    // A PO search: the GO search's optimum with its PO gain.
+    std::optional<Candidate> go_optimum;
+    std::vector<std::string> warnings; // bound_changes of the request
 };
 
+// How much an optimisation may evaluate.
+struct SearchBudget {
+    int global_evaluations_3d = 900;     // DIRECT-L, the whole box
+    int global_evaluations_2d = 150;     // DIRECT-L, each trade-off row (0: polish from hints only)
+    std::size_t polish_starts = 3;       // BOBYQA starts from the global stage's best points
+    int polish_evaluations = 200;        // BOBYQA, each start
+    double polish_f_tolerance_db = 1e-6; // BOBYQA stops on a smaller change of the objective
+    std::size_t tradeoff_rows = ringfocus::tradeoff_rows;
+};
+// A PO search's budget.
+SearchBudget po_budget();
+
 // The search over given bounds with any evaluator (each distinct single-precision
-// candidate is evaluated once). Bounds are taken as valid.
-SearchResult optimise_design(const SearchBounds &bounds, const CandidateEvaluator &evaluate);
+// candidate is evaluated once), optionally with points of (Ds, F, feed angle) known to be
+// good from which the local stage starts too. Bounds are taken as valid.
+SearchResult optimise_design(const SearchBounds &bounds, const CandidateEvaluator &evaluate,
+                             const SearchBudget &budget = {},
+                             const std::vector<std::array<double, 3>> &hints = {});
+
+// One candidate through the feed path and, when buildable, its PO gain on the axis at the
+// frequency (GHz) in the unit: the design analysed as the po subcommand analyses it with the
+// beamwidth and level.
+Candidate evaluate_candidate_po(float diameter, float beamwidth, float level, float sub_diameter,
+                                float focal_length, float feed_angle_deg, float frequency_ghz,
+                                LengthUnit unit, unsigned threads,
+                                const SearchConstraints &constraints = {});
 
 // The design of a candidate: its F, D, Ds and the f/D answer minus its feed angle, as the
 // feed subcommand answers a --feed-angle.
@@ -167,7 +280,8 @@ DesignInput candidate_design(float diameter, const Candidate &candidate);
 // One candidate through the feed path: solve_design of its design, evaluate_feed at the
 // beamwidth and level, judged.
 Candidate evaluate_candidate(float diameter, float beamwidth, float level, float sub_diameter,
-                             float focal_length, float feed_angle_deg);
+                             float focal_length, float feed_angle_deg,
+                             const SearchConstraints &constraints = {});
 
 // The search of a request: its bounds (resolve_bounds, which may throw SearchRequestError), every
 // candidate through evaluate_candidate.
