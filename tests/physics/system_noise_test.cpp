@@ -144,7 +144,7 @@ TEST(SystemNoise, GOverTIsTheSameReferredToTheReceiver) {
     request.elevations_deg = {10.0, 90.0};
     request.model.zenith_opacity = default_zenith_opacity(12.0);
     request.receiver = {45.0, 0.4};
-    const auto rows = noise_table(*r.currents, r.gain_dbi, request, 2);
+    const auto rows = noise_table(*r.currents, r.gain_dbi, request, 2).rows;
     ASSERT_EQ(rows.size(), 2U);
     const double L = std::pow(10.0, 0.04);
     for (const NoiseRow &row : rows) {

@@ -52,6 +52,7 @@ std::optional<double> envelope_dbi(Mask mask, double angle_deg, double d) {
 MaskCheck check_mask(Mask mask, double d, std::span<const MaskPlane> planes) {
     MaskCheck check;
     check.mask = mask;
+    check.diameter_in_wavelengths = d;
     check.margin_db = std::numeric_limits<double>::infinity();
     check.margin_deg = check.margin_phi_deg = nan;
     std::size_t below = 0;

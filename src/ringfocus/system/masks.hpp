@@ -57,6 +57,7 @@ struct MaskViolation {
 
 struct MaskCheck {
     Mask mask = Mask::S465;
+    double diameter_in_wavelengths = 0;
     bool pass = true;
     // Smallest envelope minus level (dB) and where (the sample's plane and signed angle);
     // not finite when no sample lies at or beyond the first angle.

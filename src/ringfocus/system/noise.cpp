@@ -215,8 +215,8 @@ void check_noise_request(const NoiseRequest &request) {
     check_temperature(request.receiver.loss_db, "loss_db");
 }
 
-std::vector<NoiseRow> noise_table(const physics::PoSolution &solution, double gain_dbi,
-                                  const NoiseRequest &request, unsigned threads) {
+NoiseTable noise_table(const physics::PoSolution &solution, double gain_dbi,
+                       const NoiseRequest &request, unsigned threads) {
     check_noise_request(request);
     const NoiseRegions regions = noise_regions(solution);
     double diameter = 0;
@@ -226,14 +226,14 @@ std::vector<NoiseRow> noise_table(const physics::PoSolution &solution, double ga
     const SphereSamples samples =
         sample_sphere([&](double theta) { return physics::total_far_field(solution, theta); },
                       regions, lobe, threads);
-    std::vector<NoiseRow> rows;
+    NoiseTable table{regions, {}};
     for (const double e : request.elevations_deg) {
         NoiseRow row = antenna_temperature(samples, request.model, e);
         row.system_temperature_k = system_temperature(row.antenna_temperature_k, request.receiver);
         row.g_over_t_db = g_over_t_db(gain_dbi, row.system_temperature_k);
-        rows.push_back(row);
+        table.rows.push_back(row);
     }
-    return rows;
+    return table;
 }
 
 } // namespace ringfocus::system

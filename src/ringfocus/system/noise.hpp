@@ -137,8 +137,12 @@ struct NoiseRequest {
     SkyModel model;
     Receiver receiver;
 };
-std::vector<NoiseRow> noise_table(const physics::PoSolution &solution, double gain_dbi,
-                                  const NoiseRequest &request, unsigned threads);
+struct NoiseTable {
+    NoiseRegions regions;
+    std::vector<NoiseRow> rows;
+};
+NoiseTable noise_table(const physics::PoSolution &solution, double gain_dbi,
+                       const NoiseRequest &request, unsigned threads);
 
 // The checks of noise_table alone, for the faces to refuse before a long analysis.
 void check_noise_request(const NoiseRequest &request);
