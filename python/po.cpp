@@ -9,16 +9,100 @@
 #include <tuple>
 
 #include "common.hpp"
+#include "ringfocus/common/constants.hpp"
 #include "ringfocus/physics/feed_pattern.hpp"
 #include "ringfocus/physics/po.hpp"
+#include "ringfocus/system/masks.hpp"
+#include "ringfocus/system/noise.hpp"
 
 namespace ringfocus::python {
 namespace {
 
+// The system figures asked for beside the pattern: noise against elevation, a mask.
+struct SystemArgs {
+    std::optional<std::tuple<double, double, double>> elevation;
+    double ground_temperature = system::default_ground_k;
+    std::optional<double> zenith_opacity;
+    double receiver_temperature = 0, loss_db = 0;
+    std::optional<std::string> mask;
+    bool mask_total = false;
+};
+
+// The noise request as the program forms it from --elevation START:STOP:STEP and the rest.
+std::optional<system::NoiseRequest> noise_request(const SystemArgs &args, float frequency) {
+    if (!args.elevation) return std::nullopt;
+    const auto [start, stop, step] = *args.elevation;
+    const Series series{single(start, "elevation"), single(stop, "elevation"),
+                        single(step, "elevation")};
+    const std::int32_t count = rows_of(series, RowRule::Table);
+    system::NoiseRequest request;
+    for (std::int32_t i = 0; i < count; ++i)
+        request.elevations_deg.push_back(static_cast<double>(series.start) +
+                                         i * static_cast<double>(series.step));
+    request.model.ground_k = single(args.ground_temperature, "ground_temperature");
+    request.model.zenith_opacity = args.zenith_opacity
+                                       ? single(*args.zenith_opacity, "zenith_opacity")
+                                       : system::default_zenith_opacity(frequency);
+    request.receiver.temperature_k = single(args.receiver_temperature, "receiver_temperature");
+    request.receiver.loss_db = single(args.loss_db, "loss_db");
+    system::check_noise_request(request);
+    return request;
+}
+
+py::dict noise_dict(const system::NoiseRequest &request, const system::NoiseTable &table) {
+    py::dict noise;
+    noise["zenith_opacity"] = request.model.zenith_opacity;
+    noise["atmosphere_k"] = request.model.atmosphere_k;
+    noise["cosmic_k"] = request.model.cosmic_k;
+    noise["ground_temperature_k"] = request.model.ground_k;
+    noise["receiver_temperature_k"] = request.receiver.temperature_k;
+    noise["loss_db"] = request.receiver.loss_db;
+    noise["main_beam_deg"] = table.regions.main_beam / precise::degree;
+    py::list rows;
+    for (const system::NoiseRow &r : table.rows) {
+        py::dict row;
+        row["elevation_deg"] = r.elevation_deg;
+        row["antenna_temperature_k"] = r.antenna_temperature_k;
+        row["sky_k"] = r.sky_k;
+        row["ground_main_k"] = r.ground_main_k;
+        row["ground_sub_k"] = r.ground_sub_k;
+        row["main_beam_k"] = r.main_beam_k;
+        row["system_temperature_k"] = r.system_temperature_k;
+        row["g_over_t_db"] = r.g_over_t_db;
+        rows.append(row);
+    }
+    noise["rows"] = rows;
+    return noise;
+}
+
+py::dict mask_dict(const system::MaskCheck &m, bool total) {
+    py::dict mask;
+    mask["name"] = std::string(system::mask_name(m.mask));
+    mask["polarisation"] = total ? "total" : "co";
+    mask["pass"] = m.pass;
+    mask["diameter_in_wavelengths"] = m.diameter_in_wavelengths;
+    mask["margin_db"] = m.margin_db;
+    mask["margin_deg"] = m.margin_deg;
+    mask["margin_phi_deg"] = m.margin_phi_deg;
+    mask["fraction_below"] = m.fraction_below;
+    mask["peaks"] = m.peaks;
+    py::list violations;
+    for (const system::MaskViolation &v : m.violations) {
+        py::dict d;
+        d["phi_deg"] = v.phi_deg;
+        d["angle_deg"] = v.angle_deg;
+        d["level_dbi"] = v.level_dbi;
+        d["envelope_dbi"] = v.envelope_dbi;
+        violations.append(d);
+    }
+    mask["violations"] = violations;
+    return mask;
+}
+
 py::dict po(const PyDesign &design, double beamwidth, double level, double frequency_ghz,
             const std::string &unit, const std::optional<std::tuple<double, double, double>> &angle,
             const std::optional<DoubleArray> &angle_deg,
-            const std::optional<py::object> &feed_pattern) {
+            const std::optional<py::object> &feed_pattern, const SystemArgs &system_args) {
     physics::FeedChoice feed{nonzero(beamwidth, "beamwidth"), single(level, "level"), std::nullopt};
     const float frequency = single(frequency_ghz, "frequency_ghz");
     if (!(frequency > 0.0F)) refuse("frequency_ghz must be positive, not " + shown(frequency));
@@ -56,10 +140,20 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
         }
     }
 
+    const std::optional<system::NoiseRequest> noise = noise_request(system_args, frequency);
+    const std::optional<system::Mask> mask =
+        system_args.mask ? std::optional(system::mask_of_name(*system_args.mask)) : std::nullopt;
+
     physics::PoResult r;
+    std::optional<system::NoiseTable> noise_table;
+    std::optional<system::MaskCheck> mask_check;
     {
         py::gil_scoped_release release;
         r = physics::physical_optics(*design.solved, feed, settings);
+        if (noise) noise_table = system::noise_table(*r.currents, r.gain_dbi, *noise, 2);
+        if (mask)
+            mask_check =
+                system::check_po_mask(*mask, r, design.solved->design.D, system_args.mask_total);
     }
     const physics::PoEfficiency &e = r.efficiency;
     py::dict efficiency;
@@ -113,6 +207,8 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
     out["efficiency"] = efficiency;
     out["go"] = go;
     out["planes"] = planes;
+    if (noise_table) out["noise"] = noise_dict(*noise, *noise_table);
+    if (mask_check) out["mask"] = mask_dict(*mask_check, system_args.mask_total);
     return out;
 }
 
@@ -120,9 +216,25 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
 
 void bind_po(DesignClass &design_class, FeedClass &feed_class) {
     design_class.def(
-        "po", &po, py::arg("beamwidth"), py::arg("level"), py::arg("frequency_ghz"), py::kw_only(),
+        "po",
+        [](const PyDesign &d, double beamwidth, double level, double frequency_ghz,
+           const std::string &unit, const std::optional<std::tuple<double, double, double>> &angle,
+           const std::optional<DoubleArray> &angle_deg,
+           const std::optional<py::object> &feed_pattern,
+           const std::optional<std::tuple<double, double, double>> &elevation,
+           double ground_temperature, const std::optional<double> &zenith_opacity,
+           double receiver_temperature, double loss_db, const std::optional<std::string> &mask,
+           bool mask_total) {
+            return po(d, beamwidth, level, frequency_ghz, unit, angle, angle_deg, feed_pattern,
+                      {elevation, ground_temperature, zenith_opacity, receiver_temperature, loss_db,
+                       mask, mask_total});
+        },
+        py::arg("beamwidth"), py::arg("level"), py::arg("frequency_ghz"), py::kw_only(),
         py::arg("unit") = "in", py::arg("angle") = py::none(), py::arg("angle_deg") = py::none(),
-        py::arg("feed_pattern") = py::none(),
+        py::arg("feed_pattern") = py::none(), py::arg("elevation") = py::none(),
+        py::arg("ground_temperature") = system::default_ground_k,
+        py::arg("zenith_opacity") = py::none(), py::arg("receiver_temperature") = 0.0,
+        py::arg("loss_db") = 0.0, py::arg("mask") = py::none(), py::arg("mask_total") = false,
         R"(Physical-optics analysis of this design with a feed, beside its geometric optics.
 
 beamwidth, level: the cosine-power feed (full beamwidth in degrees, not 0, taken at the
@@ -133,6 +245,13 @@ array (at most 100000, finite), in the order given. feed_pattern: path of a meas
 pattern (angle deg, E-plane dB, H-plane dB, optionally phase deg) replacing the model for
 PO (GO keeps the model).
 
+elevation: (start, stop, step) in degrees (0 to 90), formed as the program forms
+START:STOP:STEP: the antenna noise temperature at each, with ground_temperature (K, default
+290), zenith_opacity (nepers; default a standard atmosphere at the frequency, 1 to 50 GHz),
+and the system temperature and G/T with receiver_temperature (K) behind loss_db (dB).
+mask: 's465' or 's580', the planes held against that sidelobe envelope (with mask_total the
+co- and cross-polar gain together).
+
 Returns a dict, the keys of ``ringfocus po ... --format json``: ``wavelength``,
 ``directivity_dbi``, ``gain_dbi``, ``efficiency`` (``spillover_sub_db``,
 ``spillover_main_db``, ``taper_db``, ``cross_polar_db``, ``diffraction_db``, the first
@@ -141,7 +260,8 @@ five adding up to ``aperture_db``), ``go`` (``spillover_db``, ``taper_db``,
 GO angle pattern in dBi at the pattern angles in single precision, the same in every
 plane)
 and ``planes``: a list of dicts ``phi_deg`` and float64 arrays ``angle_deg``, ``co_db``,
-``cross_db`` (dBi, Ludwig's third definition; NaN where not finite).)");
+``cross_db`` (dBi, Ludwig's third definition; NaN where not finite); with elevation
+``noise`` and with mask ``mask``, as the program's.)");
     feed_class.def(
         "po",
         [](const PyFeed &f, double frequency_ghz, const std::string &unit,
@@ -149,7 +269,7 @@ and ``planes``: a list of dicts ``phi_deg`` and float64 arrays ``angle_deg``, ``
            const std::optional<DoubleArray> &angle_deg,
            const std::optional<py::object> &feed_pattern) {
             return po(PyDesign{f.solved}, f.feed.beamwidth, f.feed.level, frequency_ghz, unit,
-                      angle, angle_deg, feed_pattern);
+                      angle, angle_deg, feed_pattern, SystemArgs{});
         },
         py::arg("frequency_ghz"), py::kw_only(), py::arg("unit") = "in",
         py::arg("angle") = py::none(), py::arg("angle_deg") = py::none(),

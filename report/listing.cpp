@@ -49,6 +49,11 @@ struct Layouts {
     Records po_block = schema::records_of(schema::po_block);
     Records po_plane_heading = schema::records_of(schema::po_plane_heading);
     Records po_row = schema::records_of(schema::po_row);
+    Records noise_heading = schema::records_of(schema::noise_heading);
+    Records noise_row = schema::records_of(schema::noise_row);
+    Records mask_block = schema::records_of(schema::mask_block);
+    Records mask_violation_heading = schema::records_of(schema::mask_violation_heading);
+    Records mask_violation_row = schema::records_of(schema::mask_violation_row);
 };
 
 bool is_digit(char c) {
@@ -446,6 +451,45 @@ std::optional<PoAnalysis> po_analysis(Cursor &in, const Layouts &L) {
             plane.rows.push_back(
                 {std::move(r[0]), std::move(r[1]), std::move(r[2]), std::move(r[3])});
         po.planes.push_back(std::move(plane));
+    }
+    if (starts(in, L.noise_heading, 2)) {
+        NoiseListing noise;
+        in.advance();
+        noise.line = in.line_number();
+        auto model = expect(in, L.noise_heading[1], "the noise model");
+        noise.zenith_opacity = std::move(model[0]);
+        noise.ground_k = std::move(model[1]);
+        noise.receiver_k = std::move(model[2]);
+        noise.loss_db = std::move(model[3]);
+        expect(in, L.noise_heading[2], "the column heading of the noise table");
+        for (auto &r : rows(in, L.noise_row[0])) {
+            std::array<Number, 8> row;
+            for (std::size_t k = 0; k < row.size(); ++k) row[k] = std::move(r[k]);
+            noise.rows.push_back(std::move(row));
+        }
+        po.noise = std::move(noise);
+    }
+    if (starts(in, L.mask_block, 2)) {
+        MaskListing mask;
+        in.advance();
+        mask.line = in.line_number();
+        auto title = expect(in, L.mask_block[1], "the sidelobe envelope's title");
+        mask.name = title[0].text;
+        mask.verdict = title[1].text;
+        const std::array<Number *, 6> order{
+            &mask.diameter_in_wavelengths, &mask.margin_db,      &mask.margin_deg,
+            &mask.margin_phi_deg,          &mask.fraction_below, &mask.above};
+        for (std::size_t k = 0; k < order.size(); ++k)
+            *order[k] =
+                expect(in, L.mask_block[k + 2],
+                       "the sidelobe envelope's figures " + quoted_label(L.mask_block[k + 2]))[0];
+        if (fits(in, L.mask_violation_heading[0])) {
+            in.advance();
+            for (auto &r : rows(in, L.mask_violation_row[0]))
+                mask.violations.push_back(
+                    {std::move(r[0]), std::move(r[1]), std::move(r[2]), std::move(r[3])});
+        }
+        po.mask = std::move(mask);
     }
     return po;
 }

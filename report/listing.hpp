@@ -9,6 +9,7 @@
 // last design may lack its later reports.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <iosfwd>
@@ -130,6 +131,26 @@ struct PoPlane {
     std::vector<PoRow> rows;
 };
 
+// The antenna noise temperature against elevation: the model (zenith opacity in nepers,
+// ground and receiver temperatures in K, loss in dB) and one row per elevation (elevation,
+// antenna temperature, sky, ground through the main and the subreflector's spillover, main
+// beam, system temperature, all K, and G/T in dB/K).
+struct NoiseListing {
+    std::size_t line = 0; // of its heading
+    Number zenith_opacity, ground_k, receiver_k, loss_db;
+    std::vector<std::array<Number, 8>> rows;
+};
+
+// The planes against a sidelobe envelope: its name, PASS or FAIL, the diameter in
+// wavelengths it is drawn for, the smallest margin (dB) with its angle and plane (deg), the
+// share of peaks below, and the peaks above (plane, angle, level, envelope).
+struct MaskListing {
+    std::size_t line = 0; // of its title
+    std::string name, verdict;
+    Number diameter_in_wavelengths, margin_db, margin_deg, margin_phi_deg, fraction_below, above;
+    std::vector<std::array<Number, 4>> violations;
+};
+
 // A physical-optics analysis of the design: directivity and gain (dBi), the efficiency
 // breakdown (dB; the first five add up to the aperture efficiency), the geometric-optics
 // figures of the same design and feed, and the pattern planes.
@@ -140,6 +161,8 @@ struct PoAnalysis {
         aperture_db;
     Number go_spillover_db, go_taper_db, go_directivity_dbi;
     std::vector<PoPlane> planes;
+    std::optional<NoiseListing> noise;
+    std::optional<MaskListing> mask;
 };
 
 struct DesignListing {

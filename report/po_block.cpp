@@ -2,6 +2,8 @@
 // the pattern planes.
 #include "page_internal.hpp"
 
+#include "ringfocus/system/masks.hpp"
+
 #include <array>
 #include <cmath>
 #include <string>
@@ -55,6 +57,61 @@ std::string breakdown_bar(const PoAnalysis &po, const std::string &id) {
         x += w;
     }
     return out + "</svg>";
+}
+
+// The envelope the planes were held against, drawn over the plane's angles, and the peaks
+// of this plane above it as red dots.
+void add_envelope(Plot &plot, const MaskListing &mask, const PoPlane &plane) {
+    const std::optional<system::Mask> which =
+        mask.name == "s465"   ? std::optional(system::Mask::S465)
+        : mask.name == "s580" ? std::optional(system::Mask::S580)
+                              : std::nullopt;
+    if (!which || !mask.diameter_in_wavelengths.value) return;
+    const double d = *mask.diameter_in_wavelengths.value;
+    Series envelope{"Envelope " + mask.name, {}, 5, Dash::Dashed, false, false};
+    for (const PoRow &r : plane.rows) {
+        const double angle = value_or_nan(r.angle_deg);
+        const std::optional<double> e =
+            std::isfinite(angle) ? system::envelope_dbi(*which, angle, d) : std::nullopt;
+        envelope.points.push_back({angle, e.value_or(nan)});
+    }
+    plot.series.push_back(std::move(envelope));
+    Series above{"Peaks above the envelope", {}, 1, Dash::Solid, true, false};
+    for (const auto &v : mask.violations) {
+        if (v[0].text != plane.phi_deg.text) continue;
+        above.points.push_back({value_or_nan(v[1]), value_or_nan(v[2])});
+        above.points.push_back({value_or_nan(v[1]), nan}); // no line between the peaks
+    }
+    if (!above.points.empty()) plot.series.push_back(std::move(above));
+}
+
+std::string noise_part(const NoiseListing &noise) {
+    std::string out = "<h4>Antenna noise temperature and G/T</h4><p>Zenith opacity " +
+                      escape(noise.zenith_opacity.text) + " Np, ground " +
+                      escape(noise.ground_k.text) + " K, receiver " +
+                      escape(noise.receiver_k.text) + " K behind " + escape(noise.loss_db.text) +
+                      " dB. Listing line " + std::to_string(noise.line) + ".</p>";
+    return out + rows_table(
+                     {"Elevation deg", "Antenna K", "Sky K", "Ground main K", "Ground sub K",
+                      "Main beam K", "System K", "G/T dB/K"},
+                     noise.rows.size(),
+                     [&](std::size_t i) {
+                         std::vector<std::string> cells;
+                         for (const Number &n : noise.rows[i]) cells.push_back(n.text);
+                         return cells;
+                     },
+                     noise.line + 2);
+}
+
+std::string mask_part(const MaskListing &mask) {
+    std::string out = "<h4>Sidelobe envelope " + escape(mask.name) + ": " + escape(mask.verdict) +
+                      "</h4><table class=\"facts\">";
+    out += fact("Smallest margin", mask.margin_db, "dB", true);
+    out += fact("at the angle", mask.margin_deg, "deg");
+    out += fact("in the plane", mask.margin_phi_deg, "deg");
+    out += fact("Share of the sidelobe peaks below", mask.fraction_below, "");
+    out += fact("Peaks above", mask.above, "");
+    return out + "</table>";
 }
 
 } // namespace
@@ -115,6 +172,7 @@ std::string po_block(const PoAnalysis &po, const std::string &id) {
                                    false,
                                    false});
         }
+        if (po.mask) add_envelope(plot, *po.mask, plane);
         const auto listed = rows_table(
             {"Angle", "Co-polar dBi", "Cross-polar dBi", "GO dBi"}, plane.rows.size(),
             [&](std::size_t i) {
@@ -131,6 +189,8 @@ std::string po_block(const PoAnalysis &po, const std::string &id) {
                           std::to_string(plane.line) + ".") +
                listed;
     }
+    if (po.noise) out += noise_part(*po.noise);
+    if (po.mask) out += mask_part(*po.mask);
     return out;
 }
 

@@ -98,6 +98,31 @@ def test_po_equals_the_program(name, design, feed, frequency, unit, angle):
     assert parts == pytest.approx(e["aperture_db"], abs=1e-9)
 
 
+def test_noise_and_mask_equal_the_program():
+    design, feed, frequency, unit, angle = CASES[0][1:]
+    run = program([*design_flags(design), f"--beamwidth={feed[0]}", f"--level={feed[1]}",
+                   "--frequency", frequency, "--unit", unit, "--angle", ":".join(angle),
+                   "--elevation", "5:90:42.5", "--receiver-temperature", "35", "--loss-db", "0.2",
+                   "--mask", "s580", "--format", "json"])
+    assert run.returncode == 0, run.stderr
+    expected = json.loads(run.stdout)
+    result = ringfocus.design(12, 36, 4, fd=0.4).po(
+        128, -10, 12, unit="in", angle=tuple(float(a) for a in angle), elevation=(5, 90, 42.5),
+        receiver_temperature=35, loss_db=0.2, mask="s580")
+    assert len(result["noise"]["rows"]) == 3
+    for got, want in zip(result["noise"]["rows"], expected["noise"]["rows"]):
+        assert got == pytest.approx(want, rel=0, abs=0)
+    mask, want = result["mask"], expected["mask"]
+    assert set(mask) == set(want)
+    for key in ("name", "polarisation", "pass", "peaks"):
+        assert mask[key] == want[key], key
+    for key in ("diameter_in_wavelengths", "margin_db", "margin_deg", "margin_phi_deg",
+                "fraction_below"):
+        assert mask[key] == pytest.approx(number(want[key]), rel=0, abs=0, nan_ok=True), key
+    assert [sorted(v.items()) for v in mask["violations"]] == \
+        [sorted(v.items()) for v in want["violations"]]
+
+
 def test_measured_feed_pattern_equals_the_program(tmp_path):
     table = tmp_path / "feed.txt"
     table.write_text(MEASURED_FEED)
@@ -120,6 +145,10 @@ REFUSALS = [
      {"feed_pattern": "no-such-file"}, "feed_pattern"),
     ("unreadable_feed_pattern", {"--feed-pattern": "bad.txt"}, {"feed_pattern": "bad.txt"},
      "feed_pattern"),
+    ("elevation_above_zenith", {"--elevation": "0:95:5"}, {"elevation": (0, 95, 5)}, "elevation"),
+    ("loss_negative", {"--elevation": "90:90:1", "--loss-db": "-1"},
+     {"elevation": (90, 90, 1), "loss_db": -1}, "loss_db"),
+    ("mask_unknown", {"--mask": "s999"}, {"mask": "s999"}, "mask"),
 ]
 
 

@@ -10,6 +10,7 @@
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "cli/po_system.hpp"
 #include "ringfocus/layout/schema.hpp"
 #include "ringfocus/physics/po.hpp"
 #include "ringfocus/records/reports.hpp"
@@ -24,6 +25,7 @@ struct PoCommand {
     std::string unit;
     std::string angle = "-180:180:0.1";
     std::string feed_pattern;
+    PoSystemOptions system;
     OutputOptions output;
 };
 
@@ -80,8 +82,11 @@ void run(const PoCommand &options, const CommandContext &context) {
     settings.unit = unit;
     physics::set_pattern_angles(settings, angles.series);
 
+    const PoSystemRequest system_request = po_system_request(options.system, frequency);
+
     const SolvedDesign solved = solve_design(design_given);
     const physics::PoResult r = physics::physical_optics(solved, feed, settings);
+    const PoSystemFigures system_figures = po_system_figures(system_request, r, solved.design.D);
     const physics::PoEfficiency &e = r.efficiency;
 
     CommandOutput output = context.open_output(options.output);
@@ -130,8 +135,11 @@ void run(const PoCommand &options, const CommandContext &context) {
             planes.push_back({{"phi_deg", plane.phi_deg}, {"rows", std::move(rows)}});
         }
         head["planes"] = std::move(planes);
+        put_po_system_json(output, system_request, system_figures);
     } else {
-        output.begin_table("rows", {"phi_deg", "angle_deg", "co_db", "cross_db", "go_db"});
+        // With the noise asked for, CSV's one table is the noise table.
+        if (!(output.format() == Format::Csv && system_figures.noise))
+            output.begin_table("rows", {"phi_deg", "angle_deg", "co_db", "cross_db", "go_db"});
         for (const physics::PoPlane &plane : r.planes) {
             output.records(render(schema::po_plane_heading, {static_cast<float>(plane.phi_deg)}));
             for (std::size_t i = 0; i < plane.rows.size(); ++i) {
@@ -141,11 +149,16 @@ void run(const PoCommand &options, const CommandContext &context) {
                     static_cast<float>(row.co_db), static_cast<float>(row.cross_db), go_db(r, i)};
                 output.records(
                     render(schema::po_row, {values[1], values[2], values[3], values[4]}));
-                output.row(std::span<const float>(values));
+                if (!(output.format() == Format::Csv && system_figures.noise))
+                    output.row(std::span<const float>(values));
             }
         }
     }
-    output.finish(warnings);
+    put_po_system_records(output, system_request, system_figures);
+    std::vector<std::string> notes = warnings;
+    if (output.format() == Format::Csv)
+        for (std::string &note : po_system_notes(system_figures)) notes.push_back(std::move(note));
+    output.finish(notes);
 }
 
 } // namespace
@@ -162,6 +175,7 @@ void add_po_command(CLI::App &app, CommandContext &context) {
                         "pattern angles START:STOP:STEP in degrees (default -180:180:0.1)");
     command->add_option("--feed-pattern", options->feed_pattern,
                         "measured feed pattern: angle deg, E-plane dB, H-plane dB [, phase deg]");
+    add_po_system_options(command, options->system);
     add_output_options(command, options->output);
     context.on_run(command, [options, &context] { run(*options, context); });
 }

@@ -21,6 +21,15 @@ std::vector<std::string> with_design(std::string command, std::vector<std::strin
     return args;
 }
 
+// A po run with the flags added (a later --frequency or --unit replaces the first).
+std::vector<std::string> po_with(std::vector<std::string> rest) {
+    std::vector<std::string> args{"--beamwidth", "128", "--level=-10", "--angle", "0:1:1"};
+    const bool own_frequency = std::find(rest.begin(), rest.end(), "--frequency") != rest.end();
+    if (!own_frequency) args.insert(args.end(), {"--frequency", "4", "--unit", "in"});
+    args.insert(args.end(), rest.begin(), rest.end());
+    return with_design("po", args);
+}
+
 struct BadArguments {
     std::string name;
     std::vector<std::string> args;
@@ -137,6 +146,20 @@ const BadArguments bad_arguments[] = {
      "--main-profile-points", "6:36:10000"},
     {"object_file_without_unit",
      with_design("export", {"--main-object", "main.obj", "--points", "6:36:4"}), "--unit", ""},
+    // The po command's system figures, refused before the analysis.
+    {"elevation_above_zenith", po_with({"--elevation", "0:95:5"}), "--elevation", "0:95:5"},
+    {"ground_temperature_negative", po_with({"--elevation", "90:90:1", "--ground-temperature=-1"}),
+     "--ground-temperature", "-1"},
+    {"zenith_opacity_negative", po_with({"--elevation", "90:90:1", "--zenith-opacity=-0.1"}),
+     "--zenith-opacity", "-0.1"},
+    {"zenith_opacity_no_default",
+     po_with({"--elevation", "90:90:1", "--frequency", "60", "--unit", "in"}), "--zenith-opacity",
+     ""},
+    {"receiver_temperature_not_a_number",
+     po_with({"--elevation", "90:90:1", "--receiver-temperature", "warm"}),
+     "--receiver-temperature", "warm"},
+    {"loss_negative", po_with({"--elevation", "90:90:1", "--loss-db=-0.5"}), "--loss-db", "-0.5"},
+    {"mask_unknown", po_with({"--mask", "s999"}), "--mask", "s999"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, BadArgumentsTest, testing::ValuesIn(bad_arguments),
@@ -167,7 +190,10 @@ TEST(Help, OfEachCommandListsItsFlags) {
         {"export",
          {"--sub-profile", "--sub-object", "--main-profile", "--main-object", "--points",
           "--unit"}},
-        {"po", {"--beamwidth", "--level", "--frequency", "--unit", "--angle", "--feed-pattern"}},
+        {"po",
+         {"--beamwidth", "--level", "--frequency", "--unit", "--angle", "--feed-pattern",
+          "--elevation", "--ground-temperature", "--zenith-opacity", "--receiver-temperature",
+          "--loss-db", "--mask", "--mask-total"}},
     };
     for (const Case &c : cases) {
         const CommandRun run = run_command({c.command, "--help"});

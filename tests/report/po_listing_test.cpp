@@ -2,6 +2,7 @@
 // report: its figures hold together and the page draws them beside geometric optics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -117,6 +118,45 @@ TEST(PoListing, PageDrawsPatternsBreakdownAndGoReference) {
     }
     EXPECT_NE(page.find("diffraction " + po.diffraction_db.text), std::string::npos);
     EXPECT_EQ(page.find("listing ends before this design"), std::string::npos);
+}
+
+// With the noise and an envelope asked for, the listing holds them after the planes; the
+// report reads them back (the split adds up within the listing's rounding, every listed
+// peak lies above its envelope) and draws the envelope and the offending peaks.
+TEST(PoListing, NoiseAndEnvelopeAreReadAndDrawn) {
+    const TempDir dir;
+    const Outcome r = run_in(dir.path(),
+                             quote(e2e::program.string()) +
+                                 " po --focal-length 12 --diameter 36 --sub-diameter 4 --fd 0.4 "
+                                 "--beamwidth 128 --level -10 --frequency 4 --unit in "
+                                 "--angle -60:60:0.5 --elevation 10:90:40 --mask s465 "
+                                 "--listing po.lst",
+                             "");
+    ASSERT_EQ(r.status, 0) << r.diagnostics;
+    const Listing listing = parse_listing(slurp(dir.path() / "po.lst"));
+    ASSERT_EQ(listing.designs.size(), 1U);
+    const PoAnalysis &po = *listing.designs[0].po;
+    ASSERT_TRUE(po.noise.has_value());
+    ASSERT_EQ(po.noise->rows.size(), 3U);
+    constexpr double half_hundredth = 0.005; // two decimals listed
+    for (const auto &row : po.noise->rows)
+        EXPECT_NEAR(v(row[2]) + v(row[3]) + v(row[4]) + v(row[5]), v(row[1]), 5 * half_hundredth);
+    ASSERT_TRUE(po.mask.has_value());
+    EXPECT_EQ(po.mask->name, "s465");
+    EXPECT_EQ(static_cast<double>(po.mask->violations.size()), v(po.mask->above));
+    for (const auto &peak : po.mask->violations) EXPECT_GT(v(peak[2]), v(peak[3]));
+
+    const std::string page = render_page(listing, {"po.lst", "test"});
+    EXPECT_NE(page.find("Antenna noise temperature and G/T"), std::string::npos);
+    EXPECT_NE(page.find("Sidelobe envelope s465: " + po.mask->verdict), std::string::npos);
+    const std::size_t at = page.find("id=\"d1-po-plane1\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::string plot = page.substr(at, page.find("</svg>", at) - at);
+    EXPECT_NE(plot.find("Envelope s465"), std::string::npos);
+    const bool plane_has_peaks_above =
+        std::any_of(po.mask->violations.begin(), po.mask->violations.end(),
+                    [&](const auto &peak) { return peak[0].text == po.planes[0].phi_deg.text; });
+    EXPECT_EQ(plot.find("Peaks above the envelope") != std::string::npos, plane_has_peaks_above);
 }
 
 // A GO column without values (NaN, infinities) and a plane without rows are drawn as far

@@ -84,7 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {39.446F, 39.316F, -0.324F, -0.468F, -1.071F, -0.014F, -0.019F, -1.897F, -0.324F,
                     -0.912F, 39.977F}},
         LayoutCase{"PoPlaneHeading", po_plane_heading, {45.0F}},
-        LayoutCase{"PoRow", po_row, {-10.0F, -4.783F, -300.0F, 12.49F}}),
+        LayoutCase{"PoRow", po_row, {-10.0F, -4.783F, -300.0F, 12.49F}},
+        LayoutCase{"NoiseHeading", noise_heading, {0.0138F, 290.0F, 50.0F, 0.2F}},
+        LayoutCase{"NoiseRow",
+                   noise_row,
+                   {10.0F, 61.44F, 3.17F, 14.69F, 32.45F, 11.13F, 127.47F, 7.57F}},
+        LayoutCase{"MaskBlock",
+                   mask_block,
+                   {"s465", "FAIL", 12.0F, -10.022F, 42.0F, 0.0F, 0.5F, std::int32_t{9}}},
+        LayoutCase{"MaskViolationHeading", mask_violation_heading, {}},
+        LayoutCase{"MaskViolationRow", mask_violation_row, {45.0F, -28.5F, -3.365F, -4.371F}}),
     [](const ::testing::TestParamInfo<LayoutCase> &info) { return info.param.name; });
 
 TEST(Schema, FieldsAreCutAtTheirColumns) {

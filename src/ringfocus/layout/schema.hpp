@@ -134,6 +134,30 @@ inline constexpr std::string_view po_plane_heading =
 // with its directivity added; the same in every plane).
 inline constexpr std::string_view po_row = "F9.3,F14.3,F16.3,F11.3";
 
+// The antenna's noise temperature against elevation, after the planes: the sky's zenith
+// opacity (nepers), the ground's, receiver's temperature (K) and the loss ahead of the
+// receiver (dB), then the column heading.
+inline constexpr std::string_view noise_heading =
+    "/' Antenna noise: zenith opacity',F8.4,' Np, ground',F7.1,' K, receiver',F7.1,' K, loss'"
+    ",F6.2,' dB'"
+    "/'   Elev.  Antenna K     Sky K  Gnd main K   Gnd sub K  Main beam K   System K  G/T dB/K'";
+// Elevation (degrees), antenna temperature and its split (sky, ground through the main
+// reflector's and the subreflector's spillover, main beam), system temperature (K), G/T.
+inline constexpr std::string_view noise_row = "F8.1,F11.2,F10.2,F12.2,F12.2,F13.2,F11.2,F10.2";
+// A pattern against a regulator's sidelobe envelope: its name, PASS or FAIL, the aperture
+// diameter in wavelengths the envelope is drawn for, the smallest margin (dB) at its angle
+// (degrees) in its plane (degrees), the share of the sidelobe peaks below the envelope, and
+// the number of peaks above it (listed after the heading).
+inline constexpr std::string_view mask_block =
+    "/' Sidelobe envelope ',A4,': ',A4/' Diameter (wavelengths)     ',F10.3"
+    "/' Smallest margin (dB)       ',F10.3"
+    "/' at angle (deg)             ',F10.3/' in plane (deg)             ',F10.3"
+    "/' Peaks below envelope       ',F10.3/' Peaks above envelope       ',I10";
+inline constexpr std::string_view mask_violation_heading =
+    "'   Plane     Angle   Level dBi  Envelope dBi'";
+// Plane, angle (degrees), level and envelope (dBi) of a peak above the envelope.
+inline constexpr std::string_view mask_violation_row = "F8.1,F10.3,F12.3,F14.3";
+
 // ---------------------------------------------------------------------------------------
 // A layout taken apart into its records, for reading them back.
 // ---------------------------------------------------------------------------------------

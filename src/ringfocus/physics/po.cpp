@@ -213,7 +213,7 @@ PoResult analyse_system(const ReflectorSystem &system, double wavelength,
     if (!(settings.sampling > 0.0 && std::isfinite(settings.sampling)))
         throw std::invalid_argument("sampling factor not a positive number");
     const std::vector<double> angles = pattern_angles(settings);
-    const PoSolution s = solve_currents(system, wavelength, settings.sampling, settings.threads);
+    PoSolution s = solve_currents(system, wavelength, settings.sampling, settings.threads);
     PoResult result;
     result.wavelength = wavelength;
 
@@ -289,6 +289,7 @@ PoResult analyse_system(const ReflectorSystem &system, double wavelength,
         }
         result.planes.push_back(std::move(plane));
     }
+    result.currents = std::make_shared<const PoSolution>(std::move(s));
     return result;
 }
 

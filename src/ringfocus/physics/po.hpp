@@ -34,6 +34,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -95,6 +96,8 @@ struct PoPlane {
     std::vector<PoPatternRow> rows;
 };
 
+struct PoSolution;
+
 struct PoResult {
     double wavelength = 0; // in the design's unit
     double directivity_dbi = 0, gain_dbi = 0;
@@ -102,6 +105,8 @@ struct PoResult {
     GoValues go; // zero unless the analysis of a design filled them
     std::vector<PoPlane> planes;
     double radiated_over_feed_power = 0; // far-field power over the feed's power
+    // The solved currents, for further far fields (analyse_system fills it).
+    std::shared_ptr<const PoSolution> currents;
 };
 
 // An antenna of bodies of revolution: the feed, an optional subreflector, the main
