@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "cli/options.hpp"
 #include "ringfocus/common/constants.hpp"
@@ -58,7 +59,17 @@ PoSystemRequest po_system_request(const PoSystemOptions &options, float frequenc
     PoSystemRequest request;
     if (!options.mask.empty()) request.mask = system::mask_of_name(options.mask);
     request.mask_total = options.mask_total;
-    if (options.elevation.empty()) return request;
+    if (options.elevation.empty()) {
+        // The noise model's flags mean nothing without the elevations.
+        const std::pair<std::string_view, const std::string *> model_flags[] = {
+            {"--ground-temperature", &options.ground_temperature},
+            {"--zenith-opacity", &options.zenith_opacity},
+            {"--receiver-temperature", &options.receiver_temperature},
+            {"--loss-db", &options.loss_db}};
+        for (const auto &[flag, text] : model_flags)
+            if (!text->empty()) throw UsageError(usage_message(flag, *text, "needs --elevation"));
+        return request;
+    }
     system::NoiseRequest noise;
     const SeriesOption series = parse_series("--elevation", options.elevation, RowRule::Table);
     for (std::int32_t i = 0; i < series.count; ++i)

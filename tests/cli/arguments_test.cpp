@@ -160,6 +160,8 @@ const BadArguments bad_arguments[] = {
      "--receiver-temperature", "warm"},
     {"loss_negative", po_with({"--elevation", "90:90:1", "--loss-db=-0.5"}), "--loss-db", "-0.5"},
     {"mask_unknown", po_with({"--mask", "s999"}), "--mask", "s999"},
+    {"receiver_without_elevation", po_with({"--receiver-temperature", "50"}),
+     "--receiver-temperature", "50"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, BadArgumentsTest, testing::ValuesIn(bad_arguments),
