@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/common/units.hpp"
 #include "ringfocus/layout/schema.hpp"
 
@@ -49,6 +50,9 @@ struct Layouts {
     Records po_block = schema::records_of(schema::po_block);
     Records po_plane_heading = schema::records_of(schema::po_plane_heading);
     Records po_row = schema::records_of(schema::po_row);
+    // The line after an angle pattern that left angles beyond 90 degrees out.
+    Records backward_angles =
+        schema::records_of("' " + std::string(backward_angles_left_out) + "'");
 };
 
 bool is_digit(char c) {
@@ -341,6 +345,7 @@ AnglePattern angle_pattern(Cursor &in, const Layouts &L, std::vector<Number> fir
     expect(in, L.angle_heading[1],
            "the angle pattern's heading " + quoted_label(L.angle_heading[1]));
     p.rows = pattern_rows(in, L.angle_row[0]);
+    if (fits(in, L.backward_angles[0])) in.advance();
     return p;
 }
 

@@ -6,6 +6,7 @@
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/cad/occt/write_cad.hpp"
 
 namespace ringfocus::cli {
@@ -75,6 +76,7 @@ void run(const CadCommand &o, const CommandContext &context) {
         throw usage_error(o, refusal);
     }
     const SolvedDesign solved = solve_design(input);
+    require_edge_angles_below_90(solved.design);
     cad::CadReport report;
     try {
         report = cad::write_cad(solved.design, options);

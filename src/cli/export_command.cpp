@@ -7,6 +7,7 @@
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/export/export.hpp"
 #include "ringfocus/records/reports.hpp"
 
@@ -92,6 +93,7 @@ void run(const ExportCommand &options, const CommandContext &context) {
         throw UsageError(usage_message("--unit", options.unit, "belongs to an object file"));
     }
     const SolvedDesign solved = solve_design(design_given);
+    require_edge_angles_below_90(solved.design);
 
     // Every file opens before anything is written.
     std::vector<RecordFile> opened;
@@ -121,7 +123,6 @@ void run(const ExportCommand &options, const CommandContext &context) {
             {{"kind", file.kind->name}, {"file", file.name}, {"points", file.points.count}});
         output.csv_line({file.kind->name, file.name, count});
     }
-    output.records(aperture_heading_records());
     if (output.format() == Format::Json) output.head()["files"] = written;
     output.finish(warnings);
 }

@@ -10,6 +10,7 @@
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/layout/schema.hpp"
 #include "ringfocus/physics/po.hpp"
 #include "ringfocus/records/reports.hpp"
@@ -81,6 +82,8 @@ void run(const PoCommand &options, const CommandContext &context) {
     physics::set_pattern_angles(settings, angles.series, angles.count);
 
     const SolvedDesign solved = solve_design(design_given);
+    require_edge_angles_below_90(solved.design);
+    const std::vector<std::string> frequency_notes = frequency_warnings(solved, frequency, unit);
     const physics::PoResult r = physics::physical_optics(solved, feed, settings);
     const physics::PoEfficiency &e = r.efficiency;
 
@@ -94,7 +97,12 @@ void run(const PoCommand &options, const CommandContext &context) {
                 static_cast<float>(e.diffraction_db), static_cast<float>(e.aperture_db),
                 static_cast<float>(r.go.spillover_db), static_cast<float>(r.go.taper_db),
                 static_cast<float>(r.go.directivity_db)}));
-    const std::vector<std::string> warnings = put_design(output, solved);
+    std::vector<std::string> warnings = put_design(output, solved);
+    for (const std::string &text : frequency_notes) {
+        output.text_records(warning_records("Warning: " + text));
+        warnings.push_back(text);
+    }
+    if (r.go.backward_rows > 0) warnings.emplace_back(backward_angles_left_out);
     if (output.format() == Format::Json) {
         nlohmann::json &head = output.head();
         head["frequency_ghz"] = output.number("frequency_ghz", frequency);

@@ -374,9 +374,10 @@ PoResult physical_optics(const SolvedDesign &solved, const FeedChoice &feed,
     std::vector<float> go_angles(angles.size());
     for (std::size_t i = 0; i < angles.size(); ++i) go_angles[i] = static_cast<float>(angles[i]);
     result.go.pattern.reserve(go_angles.size());
-    angle_pattern_rows(solved, go, header, go_angles, false, [&](const PatternRow &row) {
-        result.go.pattern.push_back({row.abscissa, row.amplitude_db});
-    });
+    result.go.backward_rows =
+        angle_pattern_rows(solved, go, header, go_angles, false, [&](const PatternRow &row) {
+            result.go.pattern.push_back({row.abscissa, row.amplitude_db});
+        });
     return result;
 }
 

@@ -73,7 +73,8 @@ struct PoEfficiency {
 // One angle of the GO pattern: the angle in degrees as the GO pattern takes it (the pattern
 // angle in single precision) and the gain in dBi (single-precision values of the program's
 // angle pattern, directivity added; not finite where that pattern is not, as -inf at an
-// exact null).
+// exact null, and NaN beyond 90 degrees from the axis, outside the forward half-space the
+// aperture radiates into).
 struct GoPatternRow {
     double angle_deg = 0, db = 0;
 };
@@ -84,6 +85,8 @@ struct GoPatternRow {
 struct GoValues {
     double spillover_db = 0, taper_db = 0, directivity_db = 0;
     std::vector<GoPatternRow> pattern;
+    // Rows beyond 90 degrees from the axis, where the GO pattern has no value (db NaN).
+    std::int32_t backward_rows = 0;
 };
 
 struct PoPatternRow {
