@@ -64,6 +64,9 @@ void run(const PatternCommand &options, const CommandContext &context) {
     const SolvedDesign solved = solve_design(design_given);
     require_edge_angles_below_90(solved.design);
     const FeedEvaluation feed = evaluate_feed(solved, feed_given.beamwidth, feed_given.level);
+    std::vector<std::string> frequency_notes;
+    if (!pattern.u_space)
+        frequency_notes = frequency_warnings(solved, pattern.frequency, pattern.unit);
 
     CommandOutput output = context.open_output(options.output);
     design_records(output, solved);
@@ -87,7 +90,7 @@ void run(const PatternCommand &options, const CommandContext &context) {
     } else {
         // The dialogue never writes these: text output only, beside the JSON and CSV
         // warnings.
-        for (std::string &text : frequency_warnings(solved, pattern.frequency, pattern.unit)) {
+        for (std::string &text : frequency_notes) {
             output.text_records(warning_records("Warning: " + text));
             warnings.push_back(std::move(text));
         }

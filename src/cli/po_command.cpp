@@ -102,6 +102,13 @@ void run(const PoCommand &options, const CommandContext &context) {
         output.text_records(warning_records("Warning: " + text));
         warnings.push_back(text);
     }
+    // Text output only: the listing keeps the records the report reads.
+    output.text_records(render("' Power balance (radiated/feed)',F10.4",
+                               {static_cast<float>(r.radiated_over_feed_power)}));
+    for (const std::string &text : r.warnings) {
+        output.text_records(warning_records("Warning: " + text));
+        warnings.push_back(text);
+    }
     if (r.go.backward_rows > 0) warnings.emplace_back(backward_angles_left_out);
     if (output.format() == Format::Json) {
         nlohmann::json &head = output.head();
@@ -110,6 +117,7 @@ void run(const PoCommand &options, const CommandContext &context) {
         head["wavelength"] = number(r.wavelength);
         head["directivity_dbi"] = number(r.directivity_dbi);
         head["gain_dbi"] = number(r.gain_dbi);
+        head["power_balance"] = number(r.radiated_over_feed_power);
         head["efficiency"] = {{"spillover_sub_db", number(e.spillover_sub_db)},
                               {"spillover_main_db", number(e.spillover_main_db)},
                               {"taper_db", number(e.taper_db)},

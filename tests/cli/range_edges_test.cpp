@@ -134,6 +134,35 @@ TEST(AnglesBehindTheDish, PhysicalOpticsGoColumnIsNullThere) {
     EXPECT_TRUE(has(doc["warnings"], backward_sentence)) << doc["warnings"];
 }
 
+// A frequency typed in hertz makes the 1.2 m dish 4.8e10 wavelengths across: refused, naming
+// the flag, the value and the unit it wants. A megahertz typed as 0.001 makes it 1200 mm over
+// a wavelength of 299.79 m, 0.004 wavelengths: computed, with both reflectors named in the
+// warnings.
+TEST(Frequency, TypedInHertzIsRefusedWithTheUnit) {
+    const CommandRun run = run_command(
+        ku_dish("pattern", {"--angle", "0:1:1", "--frequency", "12e9", "--unit", "mm"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--frequency"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\"12e9\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the frequency is in GHz"), std::string::npos) << run.err;
+}
+
+TEST(Frequency, FarTooLowIsWarnedOfForBothReflectors) {
+    const CommandRun run =
+        run_command(ku_dish("pattern", {"--angle", "0:1:1", "--frequency", "0.001", "--unit", "mm",
+                                        "--format", "json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto warnings = nlohmann::json::parse(run.out)["warnings"];
+    const auto starting = [&](const std::string &start) {
+        return std::count_if(warnings.begin(), warnings.end(), [&](const nlohmann::json &w) {
+            return w.get<std::string>().starts_with(start);
+        });
+    };
+    EXPECT_EQ(starting("the main reflector is 0.004 wavelengths across, under 10"), 1) << warnings;
+    EXPECT_EQ(starting("the subreflector is 0.000417 wavelengths across, under 2"), 1) << warnings;
+}
+
 // A design whose edge angle passes 90 degrees: its subreflector's top would lie 137 m above
 // the vertex of a 6 m dish. `design` reports it with the rim warning; every computation
 // built on it refuses it with the reason, status 2 and nothing on standard output.

@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ringfocus/analysis/feed.hpp"
@@ -105,7 +106,23 @@ struct PoResult {
     GoValues go; // zero unless the analysis of a design filled them
     std::vector<PoPlane> planes;
     double radiated_over_feed_power = 0; // far-field power over the feed's power
+    // physical_optics of a design: the measured table's and the power balance's warnings
+    // (measured_table_warning, power_balance_warning) when there are any.
+    std::vector<std::string> warnings;
 };
+
+// A measured feed table that stops short of 180 degrees is taken to radiate nothing beyond
+// its last angle. Warned of when that last row lies less than this far below the table's
+// peak (dB), where the power cut off could matter:
+inline constexpr double measured_table_cut_db = 30.0;
+std::optional<std::string> measured_table_warning(const std::vector<FeedTableRow> &rows);
+
+// PO conserves power only approximately on a small subreflector, and gain_dbi and
+// directivity_dbi then differ by the imbalance. A warning naming the subreflector's size in
+// wavelengths when radiated_over_feed_power departs from 1 by more than this:
+inline constexpr double power_balance_tolerance = 0.01;
+std::optional<std::string> power_balance_warning(double radiated_over_feed_power,
+                                                 double sub_wavelengths);
 
 // An antenna of bodies of revolution: the feed, an optional subreflector, the main
 // reflector, and the diameter of the aperture whose ideal directivity the efficiency
