@@ -38,6 +38,8 @@ def efficiency_grid():
             with warnings.catch_warnings(record=True) as caught:
                 warnings.simplefilter("always", ringfocus.DesignWarning)
                 design = ringfocus.design(FOCAL_LENGTH, DIAMETER, ds, fd=fd)
+                if caught:
+                    continue
                 feed = design.feed(BEAMWIDTH, LEVEL)
             if caught:
                 continue

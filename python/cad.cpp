@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common.hpp"
+#include "ringfocus/analysis/warnings.hpp"
 #ifdef RINGFOCUS_HAVE_CAD
 #include "ringfocus/cad/write_cad.hpp"
 #endif
@@ -39,6 +40,7 @@ const char *argument_of(cad::CadSubject subject) {
 py::dict write_cad(const PyDesign &design, const py::object &prefix, const std::string &unit,
                    std::optional<double> thickness, std::optional<double> tolerance,
                    const py::object &formats, bool large_mesh) {
+    require_edge_angles_below_90(design.solved->design);
     cad::CadOptions options;
     options.prefix = path_of(prefix);
     // formats: "step,stl" as the program takes it, or a sequence of names.
@@ -122,7 +124,7 @@ void bind_cad(py::module_ &module, DesignClass &design_class) {
 #endif
     );
     design_class.def(
-        "write_cad", &write_cad, py::arg("prefix"), py::kw_only(), py::arg("unit") = "in",
+        "write_cad", &write_cad, py::arg("prefix"), py::kw_only(), py::arg("unit"),
         py::arg("thickness") = py::none(), py::arg("tolerance") = py::none(),
         py::arg("formats") = py::make_tuple("step", "stl", "dxf"), py::arg("large_mesh") = false,
         R"(Writes both reflectors as CAD files, as ``ringfocus cad`` does.

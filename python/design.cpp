@@ -7,6 +7,7 @@
 
 #include "common.hpp"
 #include "ringfocus/analysis/rows.hpp"
+#include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/export/export.hpp"
 
 namespace ringfocus::python {
@@ -44,6 +45,7 @@ PyDesign make_design(double focal_length, double diameter, double sub_diameter,
 }
 
 PyFeed make_feed(const PyDesign &design, double beamwidth, double level) {
+    require_edge_angles_below_90(design.solved->design);
     const float b = nonzero(beamwidth, "beamwidth");
     const float l = single(level, "level");
     PyFeed feed{design.solved, {}};
@@ -56,6 +58,7 @@ PyFeed make_feed(const PyDesign &design, double beamwidth, double level) {
 }
 
 py::dict machining(const PyDesign &design, double start, double stop, double step) {
+    require_edge_angles_below_90(design.solved->design);
     const Series series{single(start, "start"), single(stop, "stop"), single(step, "step")};
     const std::int32_t count = rows_of(series, RowRule::Machining);
     Columns table(3, {count});
@@ -92,6 +95,7 @@ FloatArray u_pattern(const PyFeed &feed, const FloatArray &u_values) {
 AnglePatternHeader header_of(const PyFeed &feed, double frequency_ghz, const std::string &unit) {
     const float frequency = single(frequency_ghz, "frequency_ghz");
     const LengthUnit code = parse_length_unit(unit);
+    for (const std::string &text : frequency_warnings(*feed.solved, frequency, code)) warn(text);
     return angle_pattern_header(*feed.solved, feed.feed, frequency, code);
 }
 
@@ -100,20 +104,25 @@ py::object angle_pattern(const PyFeed &feed, const FloatArray &angle_values, dou
     const FloatArray angles = abscissas(angle_values, "angle_deg");
     const AnglePatternHeader header = header_of(feed, frequency_ghz, unit);
     FloatArray amplitude = shaped_like(angles);
+    std::int32_t left_out = 0;
     {
         py::gil_scoped_release release;
         float *out = amplitude.mutable_data();
         std::size_t i = 0;
-        angle_pattern_rows(*feed.solved, feed.feed, header, view(angles), !gain,
-                           [&](const PatternRow &row) { out[i++] = row.amplitude_db; });
+        left_out = angle_pattern_rows(*feed.solved, feed.feed, header, view(angles), !gain,
+                                      [&](const PatternRow &row) { out[i++] = row.amplitude_db; });
     }
-    warn_non_finite(amplitude, "the angle pattern");
+    if (left_out > 0)
+        warn(std::string(backward_angles_left_out));
+    else
+        warn_non_finite(amplitude, "the angle pattern");
     if (!gain) return amplitude;
     return py::make_tuple(amplitude, static_cast<double>(header.directivity));
 }
 
 py::dict sweep(const PyDesign &design, const FloatArray &beamwidth_values,
                const FloatArray &level_values) {
+    require_edge_angles_below_90(design.solved->design);
     // Every pair of the two broadcast together, as a loss sweep's rows.
     const py::module_ numpy = py::module_::import("numpy");
     const py::tuple both = numpy.attr("broadcast_arrays")(beamwidth_values, level_values);
@@ -183,6 +192,7 @@ template <class Produce> void write_records(const py::object &path, Produce prod
 
 void write_profile(const PyDesign &design, const py::object &path, const std::string &which,
                    double start, double stop, std::int64_t points) {
+    require_edge_angles_below_90(design.solved->design);
     const Reflector r = reflector(which);
     // A profile file writes its count in four digits.
     const DiameterSeries series = points_of(start, stop, points, max_profile_points);
@@ -193,6 +203,7 @@ void write_profile(const PyDesign &design, const py::object &path, const std::st
 
 void write_object(const PyDesign &design, const py::object &path, const std::string &which,
                   double start, double stop, std::int64_t points, const std::string &unit) {
+    require_edge_angles_below_90(design.solved->design);
     const Reflector r = reflector(which);
     const LengthUnit code = parse_length_unit(unit);
     const DiameterSeries series = points_of(start, stop, points, max_points);
@@ -251,20 +262,21 @@ Returns a float32 array of u's shape: the amplitude in dB relative to the larges
 magnitude among these values (-240 where the ratio is 1e-12 or less), the rows of
 ``ringfocus pattern ... --u START:STOP:STEP`` for the same values.)")
         .def("angle_pattern", &angle_pattern, py::arg("angle_deg"), py::arg("frequency_ghz"),
-             py::arg("unit") = "in", py::arg("gain") = false,
+             py::arg("unit"), py::arg("gain") = false,
              R"(Far-field amplitude against the angle off the axis.
 
 angle_deg: array-like of angles in degrees (any shape, at most ringfocus.max_rows).
 frequency_ghz: frequency in GHz; unit: the design's length unit, 'in', 'ft', 'mm' or 'm'.
 gain: False gives the amplitude in dB normalised to the axis; True adds the
 directivity and returns (amplitude_db, directivity_db).
-Returns a float32 array of angle_deg's shape.)")
+Returns a float32 array of angle_deg's shape, NaN (with a DesignWarning) at angles beyond
+90 degrees from the axis: the aperture pattern covers the forward half-space only.)")
         .def(
             "directivity_db",
             [](const PyFeed &f, double frequency_ghz, const std::string &unit) {
                 return double(header_of(f, frequency_ghz, unit).directivity);
             },
-            py::arg("frequency_ghz"), py::arg("unit") = "in",
+            py::arg("frequency_ghz"), py::arg("unit"),
             "Directivity in dB without diffraction loss: the full circle of the main "
             "diameter at the wavelength, with this feed's spillover and taper.")
         .def(
@@ -360,8 +372,7 @@ float32 arrays of the broadcast shape: ``beamwidth_deg``, ``level_db``,
 reflector ('main') for `points` diameters from start to stop, as the program does
 (CR LF line ends). points: at most 9999.)")
         .def("write_object", &write_object, py::arg("path"), py::arg("which") = "sub",
-             py::kw_only(), py::arg("start"), py::arg("stop"), py::arg("points"),
-             py::arg("unit") = "in",
+             py::kw_only(), py::arg("start"), py::arg("stop"), py::arg("points"), py::arg("unit"),
              R"(Writes the spline-reflector object file of the subreflector (which='sub')
 or the main reflector ('main') for `points` diameters from start to stop (at most
 999 nodes), in the length unit 'in', 'ft', 'mm' or 'm', as the program does.)")
@@ -394,7 +405,7 @@ solves it, with NaN or infinite values and a DesignWarning.)");
             return double(ringfocus::wavelength(single(frequency_ghz, "frequency_ghz"),
                                                 parse_length_unit(unit)));
         },
-        py::arg("frequency_ghz"), py::arg("unit") = "in",
+        py::arg("frequency_ghz"), py::arg("unit"),
         "Wavelength at a frequency in GHz, in the length unit 'in', 'ft', 'mm' or 'm'.");
 
     module.def(

@@ -9,6 +9,8 @@
 #include <tuple>
 
 #include "common.hpp"
+#include "ringfocus/analysis/rows.hpp"
+#include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/common/constants.hpp"
 #include "ringfocus/physics/feed_pattern.hpp"
 #include "ringfocus/physics/po.hpp"
@@ -103,12 +105,15 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
             const std::string &unit, const std::optional<std::tuple<double, double, double>> &angle,
             const std::optional<DoubleArray> &angle_deg,
             const std::optional<py::object> &feed_pattern, const SystemArgs &system_args) {
+    require_edge_angles_below_90(design.solved->design);
     physics::FeedChoice feed{nonzero(beamwidth, "beamwidth"), single(level, "level"), std::nullopt};
     const float frequency = single(frequency_ghz, "frequency_ghz");
     if (!(frequency > 0.0F)) refuse("frequency_ghz must be positive, not " + shown(frequency));
     physics::PoSettings settings;
     settings.frequency_ghz = frequency;
     settings.unit = parse_length_unit(unit);
+    for (const std::string &text : frequency_warnings(*design.solved, frequency, settings.unit))
+        warn(text);
     if (angle && angle_deg) refuse("give angle (a series) or angle_deg (the angles), not both");
     if (angle_deg) {
         // The angles one by one, in the order given.
@@ -204,6 +209,8 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
     out["wavelength"] = r.wavelength;
     out["directivity_dbi"] = r.directivity_dbi;
     out["gain_dbi"] = r.gain_dbi;
+    out["power_balance"] = r.radiated_over_feed_power;
+    for (const std::string &text : r.warnings) warn(text);
     out["efficiency"] = efficiency;
     out["go"] = go;
     out["planes"] = planes;
@@ -230,7 +237,7 @@ void bind_po(DesignClass &design_class, FeedClass &feed_class) {
                        mask, mask_total});
         },
         py::arg("beamwidth"), py::arg("level"), py::arg("frequency_ghz"), py::kw_only(),
-        py::arg("unit") = "in", py::arg("angle") = py::none(), py::arg("angle_deg") = py::none(),
+        py::arg("unit"), py::arg("angle") = py::none(), py::arg("angle_deg") = py::none(),
         py::arg("feed_pattern") = py::none(), py::arg("elevation") = py::none(),
         py::arg("ground_temperature") = system::default_ground_k,
         py::arg("zenith_opacity") = py::none(), py::arg("receiver_temperature") = 0.0,
@@ -253,12 +260,13 @@ mask: 's465' or 's580', the planes held against that sidelobe envelope (with mas
 co- and cross-polar gain together).
 
 Returns a dict, the keys of ``ringfocus po ... --format json``: ``wavelength``,
-``directivity_dbi``, ``gain_dbi``, ``efficiency`` (``spillover_sub_db``,
+``directivity_dbi``, ``gain_dbi``, ``power_balance`` (the power radiated over the feed's
+power; a DesignWarning when it departs from 1 by more than 1 %), ``efficiency`` (``spillover_sub_db``,
 ``spillover_main_db``, ``taper_db``, ``cross_polar_db``, ``diffraction_db``, the first
 five adding up to ``aperture_db``), ``go`` (``spillover_db``, ``taper_db``,
 ``directivity_db``, and ``pattern``: a dict of float64 arrays ``angle_deg`` and ``db``, the
 GO angle pattern in dBi at the pattern angles in single precision, the same in every
-plane)
+plane, NaN beyond 90 degrees from the axis)
 and ``planes``: a list of dicts ``phi_deg`` and float64 arrays ``angle_deg``, ``co_db``,
 ``cross_db`` (dBi, Ludwig's third definition; NaN where not finite); with elevation
 ``noise`` and with mask ``mask``, as the program's.)");
@@ -271,9 +279,8 @@ and ``planes``: a list of dicts ``phi_deg`` and float64 arrays ``angle_deg``, ``
             return po(PyDesign{f.solved}, f.feed.beamwidth, f.feed.level, frequency_ghz, unit,
                       angle, angle_deg, feed_pattern, SystemArgs{});
         },
-        py::arg("frequency_ghz"), py::kw_only(), py::arg("unit") = "in",
-        py::arg("angle") = py::none(), py::arg("angle_deg") = py::none(),
-        py::arg("feed_pattern") = py::none(),
+        py::arg("frequency_ghz"), py::kw_only(), py::arg("unit"), py::arg("angle") = py::none(),
+        py::arg("angle_deg") = py::none(), py::arg("feed_pattern") = py::none(),
         "Physical-optics analysis of the design with this feed: ``Design.po`` with this "
         "feed's beamwidth and level.");
 }

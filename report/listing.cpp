@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/common/units.hpp"
 #include "ringfocus/layout/schema.hpp"
 
@@ -54,6 +55,9 @@ struct Layouts {
     Records mask_block = schema::records_of(schema::mask_block);
     Records mask_violation_heading = schema::records_of(schema::mask_violation_heading);
     Records mask_violation_row = schema::records_of(schema::mask_violation_row);
+    // The line after an angle pattern that left angles beyond 90 degrees out.
+    Records backward_angles =
+        schema::records_of("' " + std::string(backward_angles_left_out) + "'");
 };
 
 bool is_digit(char c) {
@@ -346,6 +350,7 @@ AnglePattern angle_pattern(Cursor &in, const Layouts &L, std::vector<Number> fir
     expect(in, L.angle_heading[1],
            "the angle pattern's heading " + quoted_label(L.angle_heading[1]));
     p.rows = pattern_rows(in, L.angle_row[0]);
+    if (fits(in, L.backward_angles[0])) in.advance();
     return p;
 }
 

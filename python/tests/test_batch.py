@@ -79,6 +79,17 @@ def solve(case):
     return quietly(ringfocus.design, *args, **kwargs)
 
 
+@pytest.fixture(autouse=True)
+def computable(request, case):
+    """Neither the module nor the command line computes on a design whose main rim lies at or
+    beyond its focal plane: only its report is compared (test_range_edges.py has the
+    refusals)."""
+    if request.node.originalname in ('test_design',):
+        return
+    if any("rim at or beyond its focal plane" in w for w in solve(case).warnings):
+        pytest.skip("the design's edge angle reaches 90 degrees")
+
+
 DESIGN_KEYS = ["focal_length", "diameter", "sub_diameter", "feed_half_angle_deg", "axis_offset",
                "effective_fd", "main_vertex_to_feed", "feed_to_subreflector",
                "main_reflector_depth", "vertex_to_subreflector_top", "axis_tilt_deg",

@@ -79,7 +79,7 @@ def test_write_cad_equals_the_program(name, flags, kwargs, tmp_path):
 
 
 def test_prefix_as_path_and_format_string(tmp_path):
-    report = design().write_cad(tmp_path / "d", formats="dxf,step")
+    report = design().write_cad(tmp_path / "d", unit="in", formats="dxf,step")
     # Sub then main, the formats as asked.
     assert [(f["reflector"], f["format"]) for f in report["files"]] == [
         ("sub", "dxf"), ("sub", "step"), ("main", "dxf"), ("main", "step")]
@@ -103,7 +103,7 @@ def test_refusals_are_value_errors_writing_nothing(name, flags, kwargs, argument
     prefix = kwargs.get("prefix", "dish")
     assert program(["--unit", unit, "--out", prefix, *flags], tmp_path).returncode == 2
     assert list(tmp_path.iterdir()) == []
-    call = {k: v for k, v in kwargs.items() if k != "prefix"}
+    call = {"unit": unit, **{k: v for k, v in kwargs.items() if k != "prefix"}}
     with pytest.raises(ValueError, match=argument):
         design().write_cad(str(tmp_path / prefix), **call)
     assert list(tmp_path.iterdir()) == []

@@ -140,7 +140,7 @@ REFUSALS = [
     ("machining_rows", lambda d, f: d.machining(0, 4, 1e-5), "100000 rows"),
     ("series_rows", lambda d, f: ringfocus.series(0, 1, 1e-5), "100000 rows"),
     ("u_values", lambda d, f: f.u_pattern(np.zeros(100001)), "u has 100001 values"),
-    ("angle_values", lambda d, f: f.angle_pattern(np.zeros(100001), 12),
+    ("angle_values", lambda d, f: f.angle_pattern(np.zeros(100001), 12, unit="in"),
      "angle_deg has 100001 values"),
     ("sweep_pairs", lambda d, f: d.sweep(beamwidth=np.full(100001, 90.0), level=12),
      "beamwidth has 100001 values"),
@@ -209,7 +209,7 @@ def test_unwritable_file_is_an_os_error(design, tmp_path):
         design.write_profile(tmp_path, which="main", start=4, stop=36, points=3)
     with pytest.raises(OSError):
         design.write_object(tmp_path / "missing" / "m.obj", which="main", start=4, stop=36,
-                            points=3)
+                            points=3, unit="in")
 
 
 # --- Threads ----------------------------------------------------------------------------

@@ -49,6 +49,17 @@ def solve(case):
     return quietly(ringfocus.design, *args, **kwargs)
 
 
+@pytest.fixture(autouse=True)
+def computable(request, case):
+    """Neither the module nor the command line computes on a design whose main rim lies at or
+    beyond its focal plane: only its report is compared (test_range_edges.py has the
+    refusals)."""
+    if request.node.originalname in ('test_dimension_report', 'test_warnings_are_the_programs'):
+        return
+    if any("rim at or beyond its focal plane" in w for w in solve(case).warnings):
+        pytest.skip("the design's edge angle reaches 90 degrees")
+
+
 def feed_of(case):
     return quietly(solve(case).feed, float(case.beamwidth), float(case.level))
 

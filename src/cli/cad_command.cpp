@@ -11,6 +11,7 @@
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/cad/output_files.hpp"
 #include "ringfocus/cad/write_cad.hpp"
 
@@ -124,6 +125,7 @@ void run(const CadCommand &o, const CommandContext &context) {
         throw usage_error(o, refusal);
     }
     const SolvedDesign solved = solve_design(input);
+    require_edge_angles_below_90(solved.design);
     cad::CadReport report;
     try {
         const RemoveOnSignals cleanup;

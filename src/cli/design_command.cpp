@@ -18,8 +18,6 @@ void run(const DesignCommand &options, const CommandContext &context) {
     const SolvedDesign solved = solve(options.design);
     CommandOutput output = context.open_output(options.output);
     design_records(output, solved);
-    // The dialogue opens every design's analysis with this heading, without a question.
-    output.records(aperture_heading_records());
     if (output.format() == Format::Json) {
         output.head() = design_fields(solved, output.notes());
     } else if (output.format() == Format::Csv) {

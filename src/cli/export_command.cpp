@@ -13,6 +13,7 @@
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
 #include "io/disk_files.hpp"
+#include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/export/export.hpp"
 #include "ringfocus/records/reports.hpp"
 
@@ -112,6 +113,7 @@ void run(const ExportCommand &options, const CommandContext &context) {
         throw UsageError(usage_message("--unit", options.unit, "belongs to an object file"));
     }
     const SolvedDesign solved = solve_design(design_given);
+    require_edge_angles_below_90(solved.design);
 
     // Every file opens before anything is written, and none opens before all can.
     for (const FileRequest &file : files) check_place(context.files(), file.name);
@@ -142,7 +144,6 @@ void run(const ExportCommand &options, const CommandContext &context) {
             {{"kind", file.kind->name}, {"file", file.name}, {"points", file.points.count}});
         output.csv_line({file.kind->name, file.name, count});
     }
-    output.records(aperture_heading_records());
     if (output.format() == Format::Json) output.head()["files"] = written;
     output.finish(warnings);
 }

@@ -2,10 +2,11 @@
 // aperture amplitude it gives.
 #include <memory>
 
-#include "ringfocus/analysis/feed.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "ringfocus/analysis/feed.hpp"
+#include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
@@ -21,6 +22,7 @@ void run(const FeedCommand &options, const CommandContext &context) {
     const DesignInput input = design_input(options.design);
     const FeedRequest feed_given = feed_request(options.feed);
     const SolvedDesign solved = solve_design(input);
+    require_edge_angles_below_90(solved.design);
     const FeedEvaluation feed = evaluate_feed(solved, feed_given.beamwidth, feed_given.level);
 
     CommandOutput output = context.open_output(options.output);

@@ -5,6 +5,7 @@
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
 #include "ringfocus/analysis/rows.hpp"
+#include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
@@ -21,6 +22,7 @@ void run(const MachiningCommand &options, const CommandContext &context) {
     const SeriesOption diameters =
         parse_series("--diameters", options.diameters, RowRule::Machining);
     const SolvedDesign solved = solve_design(input);
+    require_edge_angles_below_90(solved.design);
     CommandOutput output = context.open_output(options.output);
     design_records(output, solved);
     const std::vector<std::string> warnings = put_design(output, solved);
@@ -30,7 +32,6 @@ void run(const MachiningCommand &options, const CommandContext &context) {
         output.records(machining_row_records(row));
         output.row({row.diameter, row.depth, row.radius_of_curvature});
     });
-    output.records(aperture_heading_records());
     output.finish(warnings);
 }
 

@@ -6,6 +6,7 @@
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
 #include "ringfocus/analysis/rows.hpp"
+#include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
@@ -61,14 +62,18 @@ void run(const PatternCommand &options, const CommandContext &context) {
     const FeedRequest feed_given = feed_request(options.feed);
     const PatternRequest pattern = pattern_request(options);
     const SolvedDesign solved = solve_design(design_given);
+    require_edge_angles_below_90(solved.design);
     const FeedEvaluation feed = evaluate_feed(solved, feed_given.beamwidth, feed_given.level);
+    std::vector<std::string> frequency_notes;
+    if (!pattern.u_space)
+        frequency_notes = frequency_warnings(solved, pattern.frequency, pattern.unit);
 
     CommandOutput output = context.open_output(options.output);
     design_records(output, solved);
     output.records(aperture_heading_records());
     output.records(feed_line_records(feed));
     output.records(feed_loss_records(feed));
-    const std::vector<std::string> warnings = put_design(output, solved);
+    std::vector<std::string> warnings = put_design(output, solved);
     if (output.format() == Format::Json) output.head()["feed"] = feed_fields(feed, output.notes());
     const auto row = [&](const PatternRow &r) { output.row({r.abscissa, r.amplitude_db}); };
 
@@ -82,6 +87,12 @@ void run(const PatternCommand &options, const CommandContext &context) {
             row(r);
         });
     } else {
+        // The dialogue never writes these: text output only, beside the JSON and CSV
+        // warnings.
+        for (std::string &text : frequency_notes) {
+            output.text_records(warning_records("Warning: " + text));
+            warnings.push_back(std::move(text));
+        }
         const AnglePatternHeader header =
             angle_pattern_header(solved, feed, pattern.frequency, pattern.unit);
         output.records(
@@ -98,11 +109,16 @@ void run(const PatternCommand &options, const CommandContext &context) {
             head["normalized"] = normalized;
         }
         output.begin_table("rows", {"angle_deg", "amplitude_db"});
-        angle_pattern_rows(solved, feed, header, pattern.series.series, normalized,
-                           [&](const PatternRow &r) {
-                               output.records(angle_pattern_row_records(r));
-                               row(r);
-                           });
+        const std::int32_t left_out =
+            angle_pattern_rows(solved, feed, header, pattern.series.series, normalized,
+                               [&](const PatternRow &r) {
+                                   output.records(angle_pattern_row_records(r));
+                                   row(r);
+                               });
+        if (left_out > 0) {
+            output.records(backward_angles_records());
+            warnings.emplace_back(backward_angles_left_out);
+        }
     }
     output.finish(warnings);
 }

@@ -11,6 +11,7 @@
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
 #include "cli/po_system.hpp"
+#include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/layout/schema.hpp"
 #include "ringfocus/physics/po.hpp"
 #include "ringfocus/records/reports.hpp"
@@ -85,6 +86,8 @@ void run(const PoCommand &options, const CommandContext &context) {
     const PoSystemRequest system_request = po_system_request(options.system, frequency);
 
     const SolvedDesign solved = solve_design(design_given);
+    require_edge_angles_below_90(solved.design);
+    const std::vector<std::string> frequency_notes = frequency_warnings(solved, frequency, unit);
     const physics::PoResult r = physics::physical_optics(solved, feed, settings);
     const PoSystemFigures system_figures = po_system_figures(system_request, r, solved.design.D);
     const physics::PoEfficiency &e = r.efficiency;
@@ -99,7 +102,19 @@ void run(const PoCommand &options, const CommandContext &context) {
                 static_cast<float>(e.diffraction_db), static_cast<float>(e.aperture_db),
                 static_cast<float>(r.go.spillover_db), static_cast<float>(r.go.taper_db),
                 static_cast<float>(r.go.directivity_db)}));
-    const std::vector<std::string> warnings = put_design(output, solved);
+    std::vector<std::string> warnings = put_design(output, solved);
+    for (const std::string &text : frequency_notes) {
+        output.text_records(warning_records("Warning: " + text));
+        warnings.push_back(text);
+    }
+    // Text output only: the listing keeps the records the report reads.
+    output.text_records(render("' Power balance (radiated/feed)',F10.4",
+                               {static_cast<float>(r.radiated_over_feed_power)}));
+    for (const std::string &text : r.warnings) {
+        output.text_records(warning_records("Warning: " + text));
+        warnings.push_back(text);
+    }
+    if (r.go.backward_rows > 0) warnings.emplace_back(backward_angles_left_out);
     if (output.format() == Format::Json) {
         nlohmann::json &head = output.head();
         head["frequency_ghz"] = output.number("frequency_ghz", frequency);
@@ -107,6 +122,7 @@ void run(const PoCommand &options, const CommandContext &context) {
         head["wavelength"] = number(r.wavelength);
         head["directivity_dbi"] = number(r.directivity_dbi);
         head["gain_dbi"] = number(r.gain_dbi);
+        head["power_balance"] = number(r.radiated_over_feed_power);
         head["efficiency"] = {{"spillover_sub_db", number(e.spillover_sub_db)},
                               {"spillover_main_db", number(e.spillover_main_db)},
                               {"taper_db", number(e.taper_db)},

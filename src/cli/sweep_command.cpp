@@ -6,6 +6,7 @@
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
 #include "ringfocus/analysis/rows.hpp"
+#include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/records/reports.hpp"
 
 namespace ringfocus::cli {
@@ -54,6 +55,7 @@ void run(const SweepCommand &options, const CommandContext &context) {
     const DesignInput design_given = design_input(options.design);
     const SweepRequest sweep = sweep_request(options);
     const SolvedDesign solved = solve_design(design_given);
+    require_edge_angles_below_90(solved.design);
 
     CommandOutput output = context.open_output(options.output);
     design_records(output, solved);

@@ -131,9 +131,14 @@ void angle_pattern_step(Dialogue &dialogue, const SolvedDesign &solved, const Fe
     const bool normalized = dialogue.ask(" Normalized pattern? ");
     if (!normalized) dialogue.console_then_listing(without_diffraction_records());
     dialogue.console_then_listing(angle_pattern_heading_records());
-    angle_pattern_rows(solved, feed, header, angle, normalized, [&](const PatternRow &row) {
-        dialogue.console_then_listing(angle_pattern_row_records(row));
-    });
+    const std::int32_t left_out =
+        angle_pattern_rows(solved, feed, header, angle, normalized, [&](const PatternRow &row) {
+            dialogue.console_then_listing(angle_pattern_row_records(row));
+        });
+    // Deliberate deviation: an angle beyond 90 degrees has no value of the aperture
+    // pattern (taken with sin|theta| it would repeat the forward pattern behind the dish);
+    // its row is left out, and one line after the table says so.
+    if (left_out > 0) dialogue.console_then_listing(backward_angles_records());
 }
 
 void loss_sweep_step(Dialogue &dialogue, const SolvedDesign &solved, AnalysisAnswers &answers) {

@@ -28,6 +28,10 @@ struct DesignInput {
     std::string name;
     std::string answers; // F, D, Ds and the f/D answer, one a line
     std::vector<std::string> flags;
+    // Whether the main reflector's rim lies at or beyond its focal plane: the command line
+    // then computes nothing on the design but only reports it (range_edges_test.cpp has the
+    // refusals).
+    bool rim_beyond = false;
 };
 
 const DesignInput designs[] = {
@@ -44,11 +48,14 @@ const DesignInput designs[] = {
     // The main reflector's rim lies beyond its focal plane.
     {"rim_beyond_focal_plane",
      "90\n200\n60\n-100\n",
-     {"--focal-length", "90", "--diameter", "200", "--sub-diameter", "60", "--feed-angle", "100"}},
-    // Degenerate: a subreflector wider than the main reflector.
+     {"--focal-length", "90", "--diameter", "200", "--sub-diameter", "60", "--feed-angle", "100"},
+     true},
+    // Degenerate: a subreflector wider than the main reflector (its rim beyond the focal
+    // plane too).
     {"sub_wider_than_main",
      "10\n3\n6\n0.4\n",
-     {"--focal-length", "10", "--diameter", "3", "--sub-diameter", "6", "--fd", "0.4"}},
+     {"--focal-length", "10", "--diameter", "3", "--sub-diameter", "6", "--fd", "0.4"},
+     true},
 };
 
 // What the table's rows are, for the JSON check.
@@ -61,20 +68,25 @@ struct Step {
     std::string answers;
     std::vector<std::string> command; // the command's name, then its flags after the design's
     Table table;
+    // Whether the command analyses a feed; one that does not leaves out the heading with
+    // which the dialogue opens the analysis of every design.
+    bool analysis = true;
 };
 
 const std::string no_exports = "n\nn\nn\nn\n";
 
 const Step steps[] = {
-    {"design", "n\n" + no_exports + "n\nn\n", {"design"}, Table::None},
+    {"design", "n\n" + no_exports + "n\nn\n", {"design"}, Table::None, false},
     {"machining",
      "y\n0 6 1\n" + no_exports + "n\nn\n",
      {"machining", "--diameters", "0:6:1"},
-     Table::Machining},
+     Table::Machining,
+     false},
     {"machining_down",
      "y\n6 0 -0.75\n" + no_exports + "n\nn\n",
      {"machining", "--diameters=6:0:-0.75"},
-     Table::Machining},
+     Table::Machining,
+     false},
     {"feed",
      "n\n" + no_exports + "y\n100 12\nn\nn\nn\nn\n",
      {"feed", "--beamwidth", "100", "--level", "12"},
@@ -107,7 +119,8 @@ const Step steps[] = {
      {"export", "--sub-profile", "sub.prf", "--sub-profile-points", "0:6:4", "--sub-object",
       "sub.obj", "--main-profile", "main.prf", "--main-profile-points", "6:60:4", "--main-object",
       "main.obj", "--main-object-points", "6:60:3", "--points", "0:6:3", "--unit", "mm"},
-     Table::Files},
+     Table::Files,
+     false},
 };
 
 struct Case {
@@ -122,14 +135,23 @@ void PrintTo(const Case &c, std::ostream *os) {
 std::vector<Case> all_cases() {
     std::vector<Case> out;
     for (const DesignInput &design : designs)
-        for (const Step &step : steps) out.push_back({&design, &step});
+        for (const Step &step : steps)
+            if (!design.rim_beyond || step.command.front() == "design")
+                out.push_back({&design, &step});
     return out;
 }
 
 const std::string listing_name = "run.lst";
 
+// The dialogue's run, its listing as the command writes it.
 DialogueRun dialogue_of(const Case &c) {
-    return run_dialogue(listing_name + "\n" + c.design->answers + c.step->answers + "0\n0\n");
+    DialogueRun run =
+        run_dialogue(listing_name + "\n" + c.design->answers + c.step->answers + "0\n0\n");
+    const std::string analysis_heading = "\r\n Aperture distribution calculations\r\n";
+    std::string &listing = run.files.files.at(listing_name);
+    if (!c.step->analysis && listing.ends_with(analysis_heading))
+        listing.resize(listing.size() - analysis_heading.size());
+    return run;
 }
 
 CommandRun command_of(const Case &c, const std::string &format, bool listing) {
@@ -179,14 +201,15 @@ TEST_P(AgreementTest, ListingAndFilesEqualTheDialogues) {
 }
 
 // The text format is the listing's records; the feed adds its exponent and aperture table,
-// the export the files it wrote, each after the listing's records they follow.
+// the angle pattern its warnings about the frequency, the export the files it wrote, each
+// after the listing's records they follow.
 TEST_P(AgreementTest, TextHoldsTheListingsRecords) {
     const std::vector<std::string> listing = listing_lines(dialogue_of(GetParam()));
     const CommandRun command = command_of(GetParam(), "text", false);
     ASSERT_EQ(command.status, 0) << command.err;
     const std::vector<std::string> text = lines_of(command.out);
     const Table table = GetParam().step->table;
-    if (table != Table::Aperture && table != Table::Files) {
+    if (table != Table::Aperture && table != Table::Files && table != Table::Angle) {
         EXPECT_EQ(text, listing);
         return;
     }
@@ -195,7 +218,7 @@ TEST_P(AgreementTest, TextHoldsTheListingsRecords) {
     for (const std::string &line : text)
         if (next < listing.size() && line == listing[next]) ++next;
     EXPECT_EQ(next, listing.size());
-    EXPECT_GT(text.size(), listing.size());
+    if (table != Table::Angle) EXPECT_GT(text.size(), listing.size());
 }
 
 // Checks the design's numbers against the banner and the dimension report.

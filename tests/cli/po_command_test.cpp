@@ -3,7 +3,12 @@
 // GO pattern is the one the pattern command prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -100,6 +105,91 @@ TEST(PoCommand, GoPatternIsThePatternCommands) {
             << line;
     }
 }
+
+// The power balance is the ratio of gain to directivity (both are the boresight intensity,
+// over the feed's power and over the radiated power), to the digits JSON keeps (1e-12
+// relative); it is warned of, naming the subreflector in wavelengths, exactly when it
+// departs from 1 by more than 1 %.
+TEST(PoCommand, PowerBalanceIsGainOverDirectivityAndWarnedOfBeyondOnePercent) {
+    const CommandRun &json = po_run("json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json doc = nlohmann::json::parse(json.out);
+    const double balance = doc["power_balance"].get<double>();
+    const double ratio = std::pow(
+        10.0, (doc["gain_dbi"].get<double>() - doc["directivity_dbi"].get<double>()) / 10.0);
+    EXPECT_NEAR(balance, ratio, 1e-12 * ratio);
+    const nlohmann::json &warnings = doc["warnings"];
+    const bool warned = std::any_of(warnings.begin(), warnings.end(), [](const nlohmann::json &w) {
+        const std::string text = w.get<std::string>();
+        return text.starts_with("physical optics radiates") &&
+               text.find("wavelengths across") != std::string::npos;
+    });
+    EXPECT_EQ(warned, std::fabs(balance - 1.0) > 0.01) << balance << " " << warnings;
+}
+
+// A measured feed table that stops short of 180 degrees: what is assumed beyond it is said
+// when its last row is within 30 dB of its peak, and not when the table runs to 180 or ends
+// deep below its peak. The table is a cos^q(theta/2) pattern of q = 20 in dB (its level at
+// theta is 20 q log10(cos(theta/2))), tabulated every 10 degrees up to the case's last angle.
+struct TableCase {
+    const char *name;
+    double last_deg;
+    bool warned;
+};
+
+class MeasuredTableTest : public testing::TestWithParam<TableCase> {};
+
+TEST_P(MeasuredTableTest, SaysWhatIsAssumedBeyondItsLastAngle) {
+    const TableCase c = GetParam();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / (std::string("ringfocus-feed-") + c.name);
+    {
+        std::ofstream out(path);
+        for (double angle = 0; angle <= c.last_deg; angle += 10) {
+            const double db = 20.0 * 20.0 * std::log10(std::cos(angle * std::numbers::pi / 360.0));
+            out << angle << ' ' << db << ' ' << db << '\n';
+        }
+    }
+    const CommandRun run = run_command({"po",
+                                        "--focal-length",
+                                        "12",
+                                        "--diameter",
+                                        "36",
+                                        "--sub-diameter",
+                                        "4",
+                                        "--fd",
+                                        "0.4",
+                                        "--beamwidth",
+                                        "128",
+                                        "--level=-10",
+                                        "--frequency",
+                                        "6",
+                                        "--unit",
+                                        "in",
+                                        "--angle",
+                                        "0:0:1",
+                                        "--feed-pattern",
+                                        path.string(),
+                                        "--format",
+                                        "json"});
+    std::filesystem::remove(path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json warnings = nlohmann::json::parse(run.out)["warnings"];
+    const bool warned = std::any_of(warnings.begin(), warnings.end(), [](const nlohmann::json &w) {
+        return w.get<std::string>().find("taken to radiate nothing beyond") != std::string::npos;
+    });
+    EXPECT_EQ(warned, c.warned) << warnings;
+}
+
+// q = 20 is 0.66 dB down at 10 degrees, 10.8 dB at 40, 60.2 dB at 90, 120.4 dB at 120.
+const TableCase table_cases[] = {
+    {"stops_at_40", 40, true},
+    {"stops_at_120", 120, false},
+    {"runs_to_180", 180, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(PoCommand, MeasuredTableTest, testing::ValuesIn(table_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace ringfocus::cli_test

@@ -1,6 +1,7 @@
 // The batch command line of the real program, one command of each kind: in a fresh folder,
-// the files it writes equal those the dialogue writes there for the same answers; a bad
-// argument writes nothing.
+// the files it writes equal those the dialogue writes there for the same answers (a command
+// without analysis leaves out the heading with which the dialogue opens the analysis of
+// every design); a bad argument writes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,6 +32,7 @@ struct BatchCase {
     std::string name;
     std::string answers; // the dialogue's, from the listing name on
     std::vector<std::string> args;
+    bool analysis = true; // false: no feed, pattern or sweep
 };
 
 void PrintTo(const BatchCase &c, std::ostream *os) {
@@ -53,9 +55,9 @@ std::vector<std::string> command(std::string name, std::vector<std::string> flag
 
 const BatchCase batch_cases[] = {
     {"design", design_answers + "n\n" + no_exports + "n\nn\n" + end,
-     command("design", {"--format", "json"})},
+     command("design", {"--format", "json"}), false},
     {"machining", design_answers + "y\n0 6 1\n" + no_exports + "n\nn\n" + end,
-     command("machining", {"--diameters", "0:6:1", "--format", "csv"})},
+     command("machining", {"--diameters", "0:6:1", "--format", "csv"}), false},
     {"feed", design_answers + "n\n" + no_exports + "y\n100 12\nn\nn\nn\nn\n" + end,
      command("feed", {"--beamwidth", "100", "--level", "12"})},
     {"pattern",
@@ -66,7 +68,8 @@ const BatchCase batch_cases[] = {
      command("sweep", {"--beamwidth", "100", "--level=-6:-18:-6"})},
     {"export", design_answers + "n\ny\nsub.prf\n0 6 4\nn\nn\ny\nmain.obj\n3\n6 60 3\nn\nn\n" + end,
      command("export", {"--sub-profile", "sub.prf", "--sub-profile-points", "0:6:4",
-                        "--main-object", "main.obj", "--points", "6:60:3", "--unit", "mm"})},
+                        "--main-object", "main.obj", "--points", "6:60:3", "--unit", "mm"}),
+     false},
 };
 
 class BatchTest : public testing::TestWithParam<BatchCase> {};
@@ -82,8 +85,13 @@ TEST_P(BatchTest, WritesTheDialoguesFiles) {
     EXPECT_FALSE(batch.console.empty());
     const std::vector<fs::path> files = files_below(dialogue_folder.path());
     ASSERT_EQ(files_below(batch_folder.path()), files);
+    const std::string analysis_heading = "\r\n Aperture distribution calculations\r\n";
     for (const fs::path &file : files) {
-        const std::string expected = slurp(dialogue_folder.path() / file);
+        std::string expected = slurp(dialogue_folder.path() / file);
+        if (!GetParam().analysis && file == "run.lst") {
+            ASSERT_TRUE(expected.ends_with(analysis_heading));
+            expected.resize(expected.size() - analysis_heading.size());
+        }
         const std::string actual = slurp(batch_folder.path() / file);
         EXPECT_EQ(actual, expected) << file << "\n" << diff(expected, actual);
     }

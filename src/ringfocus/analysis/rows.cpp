@@ -1,6 +1,9 @@
 #include "ringfocus/analysis/rows.hpp"
 
 #include <cmath>
+#include <iomanip>
+#include <sstream>
+#include <limits>
 #include <vector>
 
 #include "ringfocus/analysis/pattern.hpp"
@@ -99,16 +102,58 @@ AnglePatternHeader angle_pattern_header(const SolvedDesign &solved, const FeedEv
 
 namespace {
 
+// A figure of wavelengths as a user reads it: three significant digits.
+std::string wavelengths_text(double n) {
+    std::ostringstream out;
+    out << std::setprecision(3) << n;
+    return out.str();
+}
+
+} // namespace
+
+std::vector<std::string> frequency_warnings(const SolvedDesign &solved, float frequency_ghz,
+                                            LengthUnit unit) {
+    const double lambda = static_cast<double>(wavelength(frequency_ghz, unit));
+    const double main = static_cast<double>(solved.design.D) / lambda;
+    const double sub = static_cast<double>(solved.design.Ds) / lambda;
+    if (!(main <= max_main_wavelengths))
+        throw InputError("frequency_ghz",
+                         "makes the main reflector " + wavelengths_text(main) +
+                             " wavelengths across, more than " +
+                             wavelengths_text(max_main_wavelengths) +
+                             ": the frequency is in GHz (12 for 12 GHz)");
+    std::vector<std::string> out;
+    if (main < min_main_wavelengths)
+        out.push_back("the main reflector is " + wavelengths_text(main) +
+                      " wavelengths across, under " + wavelengths_text(min_main_wavelengths) +
+                      ": neither optics model holds there");
+    if (sub < min_sub_wavelengths)
+        out.push_back("the subreflector is " + wavelengths_text(sub) +
+                      " wavelengths across, under " + wavelengths_text(min_sub_wavelengths) +
+                      ": neither optics model holds there");
+    return out;
+}
+
+namespace {
+
+// Rows beyond the forward half-space are left out (keep_place false, counted) or given NaN.
 template <class Abscissas>
-void angle_pattern_rows_over(const SolvedDesign &solved, const FeedEvaluation &feed,
-                             const AnglePatternHeader &header, const Abscissas &angles,
-                             std::int32_t count, bool normalized, const RowSink<PatternRow> &sink) {
+std::int32_t angle_pattern_rows_over(const SolvedDesign &solved, const FeedEvaluation &feed,
+                                     const AnglePatternHeader &header, const Abscissas &angles,
+                                     std::int32_t count, bool normalized, bool keep_place,
+                                     const RowSink<PatternRow> &sink) {
     const PatternRadii radii = pattern_radii(solved.aperture);
     const float on_axis = on_axis_integral(radii, feed.amplitude);
     const float reciprocal = 1.0F / on_axis;
     const float D = solved.design.D;
+    std::int32_t left_out = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         const float angle = angles.at(i);
+        if (std::fabs(angle) > forward_half_space_deg) {
+            ++left_out;
+            if (keep_place) sink(PatternRow{angle, std::numeric_limits<float>::quiet_NaN()});
+            continue;
+        }
         const float s = std::sin(std::fabs(degree * angle));
         const float v = ((D * pi) * s) / header.wavelength;
         float gain =
@@ -116,22 +161,25 @@ void angle_pattern_rows_over(const SolvedDesign &solved, const FeedEvaluation &f
         if (!normalized) gain = header.directivity + gain;
         sink(PatternRow{angle, gain});
     }
+    return left_out;
 }
 
 } // namespace
 
-void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
-                        const AnglePatternHeader &header, const Series &angles, bool normalized,
-                        const RowSink<PatternRow> &sink) {
-    angle_pattern_rows_over(solved, feed, header, angles, rows_of(angles, RowRule::Table, "angles"),
-                            normalized, sink);
+std::int32_t angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
+                                const AnglePatternHeader &header, const Series &angles,
+                                bool normalized, const RowSink<PatternRow> &sink) {
+    return angle_pattern_rows_over(solved, feed, header, angles,
+                                   rows_of(angles, RowRule::Table, "angles"), normalized, false,
+                                   sink);
 }
 
-void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
-                        const AnglePatternHeader &header, std::span<const float> angles,
-                        bool normalized, const RowSink<PatternRow> &sink) {
-    angle_pattern_rows_over(solved, feed, header, Values{angles},
-                            static_cast<std::int32_t>(angles.size()), normalized, sink);
+std::int32_t angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
+                                const AnglePatternHeader &header, std::span<const float> angles,
+                                bool normalized, const RowSink<PatternRow> &sink) {
+    return angle_pattern_rows_over(solved, feed, header, Values{angles},
+                                   static_cast<std::int32_t>(angles.size()), normalized, true,
+                                   sink);
 }
 
 namespace {

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/analysis/series.hpp"
@@ -55,10 +58,30 @@ struct AnglePatternHeader {
 AnglePatternHeader angle_pattern_header(const SolvedDesign &solved, const FeedEvaluation &feed,
                                         float frequency_ghz, LengthUnit unit);
 
-// Angle-pattern rows, normalised to the axis, or with the directivity added.
-void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
-                        const AnglePatternHeader &header, const Series &angles, bool normalized,
-                        const RowSink<PatternRow> &sink);
+// The aperture radiates into the forward half-space only: an angle more than 90 degrees
+// from the axis has no value of the angle pattern. What every face says when it leaves
+// such angles out:
+inline constexpr std::string_view backward_angles_left_out =
+    "Angles beyond 90 degrees left out: the aperture pattern covers the forward half-space only";
+inline constexpr float forward_half_space_deg = 90.0F;
+
+// Where a frequency (GHz) makes sense for a design whose lengths are in `unit`: the main
+// diameter in wavelengths at most max_main_wavelengths (beyond, the frequency was almost
+// surely typed in hertz), else an InputError("frequency_ghz", ...) naming the figure. The
+// texts returned warn of a main reflector under min_main_wavelengths or a subreflector
+// under min_sub_wavelengths across, where neither the geometric nor the physical optics
+// of this program holds.
+inline constexpr double max_main_wavelengths = 1e6;
+inline constexpr double min_main_wavelengths = 10;
+inline constexpr double min_sub_wavelengths = 2;
+std::vector<std::string> frequency_warnings(const SolvedDesign &solved, float frequency_ghz,
+                                            LengthUnit unit);
+
+// Angle-pattern rows, normalised to the axis, or with the directivity added. Angles beyond
+// forward_half_space_deg either side of the axis give no row; the number of them is returned.
+std::int32_t angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
+                                const AnglePatternHeader &header, const Series &angles,
+                                bool normalized, const RowSink<PatternRow> &sink);
 
 // A loss sweep varies the beamwidth at a fixed level, or the level at a fixed beamwidth.
 enum class SweepMode { Beamwidth = 1, Level = 2 };
@@ -75,12 +98,13 @@ void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed, const S
 
 // The same tables over abscissas given one by one, for callers that hold them in an array
 // (any values, in any order): row i's abscissa is values[i], and the table has
-// values.size() rows.
+// values.size() rows. An angle-pattern row beyond forward_half_space_deg keeps its place,
+// its amplitude NaN; the number of them is returned.
 void u_space_rows(const FeedEvaluation &feed, const SolvedDesign &solved, std::span<const float> u,
                   float &reference_max, const RowSink<PatternRow> &sink);
-void angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
-                        const AnglePatternHeader &header, std::span<const float> angles,
-                        bool normalized, const RowSink<PatternRow> &sink);
+std::int32_t angle_pattern_rows(const SolvedDesign &solved, const FeedEvaluation &feed,
+                                const AnglePatternHeader &header, std::span<const float> angles,
+                                bool normalized, const RowSink<PatternRow> &sink);
 void sweep_rows(const SolvedDesign &solved, SweepMode mode, float fixed,
                 std::span<const float> values, const RowSink<SweepRow> &sink);
 

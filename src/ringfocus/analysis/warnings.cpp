@@ -1,5 +1,6 @@
 #include "ringfocus/analysis/warnings.hpp"
 
+#include "ringfocus/common/error.hpp"
 #include "ringfocus/layout/layout.hpp"
 #include "ringfocus/layout/schema.hpp"
 
@@ -35,6 +36,13 @@ std::optional<std::string> rim_warning(const Design &design) {
     // reflector that cannot exist; the record says so, and the run carries on.
     if (!rim_beyond_focal_plane(design)) return std::nullopt;
     return warning_text(schema::rim_warning, {});
+}
+
+void require_edge_angles_below_90(const Design &design) {
+    if (!rim_beyond_focal_plane(design)) return;
+    throw InputError("design", "edge angle of 90 degrees or more: the main reflector's rim lies "
+                               "at or beyond its focal plane, where the design equations do not "
+                               "hold; nothing is computed from such a design");
 }
 
 } // namespace ringfocus

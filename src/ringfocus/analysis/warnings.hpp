@@ -19,4 +19,11 @@ bool rim_beyond_focal_plane(const Design &design);
 // Nothing for a buildable rim.
 std::optional<std::string> rim_warning(const Design &design);
 
+// The design equations take the edge angles with atan, not a two-argument arctangent: past
+// 90 degrees (the rim at or beyond the focal plane) they and everything built on them mean
+// nothing. The dimension report shows such a design with the rim warning; every computation
+// built on it (profile tables, feed evaluation, patterns, sweeps, exports, physical optics,
+// CAD) refuses it: this throws InputError("design", ...) for it.
+void require_edge_angles_below_90(const Design &design);
+
 } // namespace ringfocus

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <limits>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -385,6 +388,31 @@ ReflectorSystem focus_fed_paraboloid(double focal_length, double diameter, FeedP
     return system;
 }
 
+std::optional<std::string> measured_table_warning(const std::vector<FeedTableRow> &rows) {
+    if (rows.empty() || rows.back().angle_deg >= 180.0) return std::nullopt;
+    double peak = -std::numeric_limits<double>::infinity();
+    for (const FeedTableRow &row : rows) peak = std::max({peak, row.e_plane_db, row.h_plane_db});
+    const FeedTableRow &last = rows.back();
+    const double below = peak - std::max(last.e_plane_db, last.h_plane_db);
+    if (below >= measured_table_cut_db) return std::nullopt;
+    std::ostringstream out;
+    out << std::setprecision(4) << "the measured feed table stops at " << last.angle_deg
+        << " degrees, " << below << " dB below its peak: the feed is taken to radiate nothing "
+        << "beyond, which may leave out power that matters";
+    return out.str();
+}
+
+std::optional<std::string> power_balance_warning(double radiated_over_feed_power,
+                                                 double sub_wavelengths) {
+    if (std::fabs(radiated_over_feed_power - 1.0) <= power_balance_tolerance) return std::nullopt;
+    std::ostringstream out;
+    out << std::setprecision(4) << "physical optics radiates " << radiated_over_feed_power
+        << " times the feed's power: the subreflector, " << std::setprecision(3) << sub_wavelengths
+        << " wavelengths across, is too small for it to conserve power within 1 %, and gain and "
+           "directivity differ by as much";
+    return out.str();
+}
+
 PoResult physical_optics(const SolvedDesign &solved, const FeedChoice &feed,
                          const PoSettings &settings) {
     const double lambda = wavelength_in_unit(settings.frequency_ghz, settings.unit);
@@ -404,9 +432,17 @@ PoResult physical_optics(const SolvedDesign &solved, const FeedChoice &feed,
     std::vector<float> go_angles(angles.size());
     for (std::size_t i = 0; i < angles.size(); ++i) go_angles[i] = static_cast<float>(angles[i]);
     result.go.pattern.reserve(go_angles.size());
-    angle_pattern_rows(solved, go, header, go_angles, false, [&](const PatternRow &row) {
-        result.go.pattern.push_back({row.abscissa, row.amplitude_db});
-    });
+    result.go.backward_rows =
+        angle_pattern_rows(solved, go, header, go_angles, false, [&](const PatternRow &row) {
+            result.go.pattern.push_back({row.abscissa, row.amplitude_db});
+        });
+    if (feed.measured) {
+        if (auto warning = measured_table_warning(*feed.measured))
+            result.warnings.push_back(std::move(*warning));
+    }
+    const double sub_wavelengths = static_cast<double>(solved.design.Ds) / lambda;
+    if (auto warning = power_balance_warning(result.radiated_over_feed_power, sub_wavelengths))
+        result.warnings.push_back(std::move(*warning));
     return result;
 }
 

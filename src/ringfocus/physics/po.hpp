@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ringfocus/analysis/feed.hpp"
@@ -74,7 +75,8 @@ struct PoEfficiency {
 // One angle of the GO pattern: the angle in degrees as the GO pattern takes it (the pattern
 // angle in single precision) and the gain in dBi (single-precision values of the program's
 // angle pattern, directivity added; not finite where that pattern is not, as -inf at an
-// exact null).
+// exact null, and NaN beyond 90 degrees from the axis, outside the forward half-space the
+// aperture radiates into).
 struct GoPatternRow {
     double angle_deg = 0, db = 0;
 };
@@ -85,6 +87,8 @@ struct GoPatternRow {
 struct GoValues {
     double spillover_db = 0, taper_db = 0, directivity_db = 0;
     std::vector<GoPatternRow> pattern;
+    // Rows beyond 90 degrees from the axis, where the GO pattern has no value (db NaN).
+    std::int32_t backward_rows = 0;
 };
 
 struct PoPatternRow {
@@ -107,7 +111,23 @@ struct PoResult {
     double radiated_over_feed_power = 0; // far-field power over the feed's power
     // The solved currents, for further far fields (analyse_system fills it).
     std::shared_ptr<const PoSolution> currents;
+    // physical_optics of a design: the measured table's and the power balance's warnings
+    // (measured_table_warning, power_balance_warning) when there are any.
+    std::vector<std::string> warnings;
 };
+
+// A measured feed table that stops short of 180 degrees is taken to radiate nothing beyond
+// its last angle. Warned of when that last row lies less than this far below the table's
+// peak (dB), where the power cut off could matter:
+inline constexpr double measured_table_cut_db = 30.0;
+std::optional<std::string> measured_table_warning(const std::vector<FeedTableRow> &rows);
+
+// PO conserves power only approximately on a small subreflector, and gain_dbi and
+// directivity_dbi then differ by the imbalance. A warning naming the subreflector's size in
+// wavelengths when radiated_over_feed_power departs from 1 by more than this:
+inline constexpr double power_balance_tolerance = 0.01;
+std::optional<std::string> power_balance_warning(double radiated_over_feed_power,
+                                                 double sub_wavelengths);
 
 // An antenna of bodies of revolution: the feed, an optional subreflector, the main
 // reflector, and the diameter of the aperture whose ideal directivity the efficiency

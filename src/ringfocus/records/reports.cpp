@@ -67,6 +67,10 @@ Records angle_pattern_row_records(const PatternRow &row) {
     return render(schema::angle_pattern_row, {row.abscissa, row.amplitude_db});
 }
 
+Records backward_angles_records() {
+    return warning_records(std::string(backward_angles_left_out));
+}
+
 Records sweep_heading_records(SweepMode mode, float fixed) {
     return render(mode == SweepMode::Beamwidth ? schema::beamwidth_sweep_heading
                                                : schema::level_sweep_heading,

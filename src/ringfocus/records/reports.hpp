@@ -41,6 +41,8 @@ Records angle_pattern_header_records(const SolvedDesign &solved, LengthUnit unit
 Records without_diffraction_records();
 Records angle_pattern_heading_records();
 Records angle_pattern_row_records(const PatternRow &row);
+// Once after an angle pattern that left angles out (backward_angles_left_out).
+Records backward_angles_records();
 
 // The fixed value and the column heading of the mode.
 Records sweep_heading_records(SweepMode mode, float fixed);
