@@ -2,10 +2,7 @@
 #include <pybind11/stl.h>
 
 #include <cmath>
-#include <fstream>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
 #include <tuple>
 
 #include "common.hpp"
@@ -19,9 +16,8 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
             const std::string &unit, const std::optional<std::tuple<double, double, double>> &angle,
             const std::optional<DoubleArray> &angle_deg,
             const std::optional<py::object> &feed_pattern) {
-    physics::FeedChoice feed{nonzero(beamwidth, "beamwidth"), single(level, "level"), std::nullopt};
+    physics::FeedChoice feed{single(beamwidth, "beamwidth"), single(level, "level"), std::nullopt};
     const float frequency = single(frequency_ghz, "frequency_ghz");
-    if (!(frequency > 0.0F)) refuse("frequency_ghz must be positive, not " + shown(frequency));
     physics::PoSettings settings;
     settings.frequency_ghz = frequency;
     settings.unit = parse_length_unit(unit);
@@ -44,16 +40,7 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
         physics::set_pattern_angles(settings, series, count);
     }
     if (feed_pattern) {
-        const std::string path = path_of(*feed_pattern);
-        std::ifstream in(path, std::ios::binary);
-        if (!in) refuse("feed_pattern '" + path + "' cannot be read");
-        std::ostringstream text;
-        text << in.rdbuf();
-        try {
-            feed.measured = physics::parse_feed_table(text.str());
-        } catch (const std::invalid_argument &error) {
-            refuse("feed_pattern '" + path + "' " + error.what());
-        }
+        feed.measured = physics::read_feed_table_file(path_of(*feed_pattern));
     }
 
     physics::PoResult r;

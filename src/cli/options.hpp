@@ -45,10 +45,8 @@ struct DesignOptions {
 // --feed-angle DEG.
 void add_design_options(CLI::App *command, DesignOptions &options);
 
-// The design the flags describe; throws UsageError for a focal length or subreflector
-// diameter that is not positive (the dialogue makes no design of them), an f/D that is
-// not positive, a feed angle that is not positive, or both or neither of --fd and
-// --feed-angle. The feed angle goes to the core as the dialogue's negative f/D answer.
+// The design the flags describe: the numbers read here, the design's rules checked by the
+// library (ringfocus::design_input, which throws InputError).
 [[nodiscard]] DesignInput design_input(const DesignOptions &options);
 // Solves the design the flags describe.
 [[nodiscard]] SolvedDesign solve(const DesignOptions &options);

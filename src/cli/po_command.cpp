@@ -1,16 +1,14 @@
 // ringfocus po: the physical-optics analysis of a design and feed, beside its
 // geometric-optics figures.
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
 
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
 #include "ringfocus/layout/schema.hpp"
+#include "ringfocus/physics/feed_pattern.hpp"
 #include "ringfocus/physics/po.hpp"
 #include "ringfocus/records/reports.hpp"
 
@@ -26,18 +24,6 @@ struct PoCommand {
     std::string feed_pattern;
     OutputOptions output;
 };
-
-std::vector<physics::FeedTableRow> read_feed_pattern(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError(usage_message("--feed-pattern", path, "cannot be read"));
-    std::ostringstream text;
-    text << in.rdbuf();
-    try {
-        return physics::parse_feed_table(text.str());
-    } catch (const std::invalid_argument &e) {
-        throw UsageError(usage_message("--feed-pattern", path, e.what()));
-    }
-}
 
 nlohmann::json number(double value) {
     return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(nullptr);
@@ -68,12 +54,11 @@ void run(const PoCommand &options, const CommandContext &context) {
     if (options.frequency.empty()) throw UsageError("--frequency is required");
     if (options.unit.empty()) throw UsageError("--unit is required");
     const float frequency = parse_number("--frequency", options.frequency);
-    if (!(frequency > 0.0F))
-        throw UsageError(usage_message("--frequency", options.frequency, "must be positive"));
     const LengthUnit unit = parse_length_unit(options.unit);
     const SeriesOption angles = parse_series("--angle", options.angle, RowRule::Table);
     physics::FeedChoice feed{feed_given.beamwidth, feed_given.level, std::nullopt};
-    if (!options.feed_pattern.empty()) feed.measured = read_feed_pattern(options.feed_pattern);
+    if (!options.feed_pattern.empty())
+        feed.measured = physics::read_feed_table_file(options.feed_pattern);
 
     physics::PoSettings settings;
     settings.frequency_ghz = frequency;

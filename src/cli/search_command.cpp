@@ -34,20 +34,6 @@ struct SearchCommand {
 };
 
 // The text a flag was given as, for messages.
-const std::string &given_text(const SearchCommand &o, const std::string &flag) {
-    static const std::string none;
-    if (flag == "--diameter") return o.diameter;
-    if (flag == "--beamwidth") return o.feed.beamwidth;
-    if (flag == "--level") return o.feed.level;
-    if (flag == "--sub-diameter") return o.sub_diameter;
-    if (flag == "--focal-length") return o.focal_length;
-    if (flag == "--feed-angle") return o.feed_angle;
-    if (flag == "--frequency") return o.frequency;
-    if (flag == "--unit") return o.unit;
-    if (flag == "--min-sub-wavelengths") return o.min_sub_wavelengths;
-    return none;
-}
-
 std::optional<SearchRange> range_option(const std::string &flag, const std::string &text) {
     if (text.empty()) return std::nullopt;
     const Bounds b = parse_bounds(flag, text);
@@ -73,14 +59,7 @@ SearchRequest search_request(const SearchCommand &o) {
     }
     if (!o.min_sub_wavelengths.empty())
         request.min_sub_wavelengths = parse_number("--min-sub-wavelengths", o.min_sub_wavelengths);
-    try {
-        (void)resolve_bounds(request);
-    } catch (const SearchRequestError &error) {
-        const std::string &text = given_text(o, error.flag());
-        // A value the flags did not give (a default) as the search shows it.
-        throw UsageError(text.empty() ? std::string(error.what())
-                                      : usage_message(error.flag(), text, error.reason()));
-    }
+    (void)resolve_bounds(request);
     return request;
 }
 

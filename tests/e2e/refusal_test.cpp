@@ -1,0 +1,93 @@
+// The batch command line's refusals as a user meets them, the program run as a process:
+// an input the library refuses ends the run with status 2 and one line naming the flag and
+// the value as typed; nothing reaches standard output and no file is written, although a
+// listing is asked for in every case.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/process.hpp"
+
+namespace ringfocus::e2e {
+namespace {
+
+const std::vector<std::string> design{"--focal-length", "12", "--diameter", "36",
+                                      "--sub-diameter", "4",  "--fd",       "0.4"};
+const std::vector<std::string> po_feed{"--beamwidth", "128",    "--level", "-10",     "--frequency",
+                                       "12",          "--unit", "in",      "--angle", "0:1:1"};
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Refusal {
+    const char *name;
+    std::vector<std::string> args;
+    std::string first_line; // the one line on standard error, whole
+};
+
+void PrintTo(const Refusal &r, std::ostream *os) {
+    *os << r.name;
+}
+
+Outcome run_args(const fs::path &folder, const std::vector<std::string> &args) {
+    std::string command = shell_quote(program.string());
+    for (const std::string &arg : args) command += " " + shell_quote(arg);
+    return run_in(folder, command);
+}
+
+class RefusedAsAProcess : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedAsAProcess, StatusTwoOneLineNothingWritten) {
+    const TempDir folder;
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.begin() + 1, {"--listing", "run.lst"});
+    const Outcome run = run_args(folder.path(), args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(run.diagnostics, GetParam().first_line + "\n");
+    EXPECT_TRUE(files_below(folder.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedAsAProcess,
+    ::testing::Values(
+        // A subreflector wider than the main reflector: no antenna for physical optics.
+        Refusal{"PoDesignWithoutAnAntenna",
+                joined({"po", "--focal-length", "12", "--diameter", "3", "--sub-diameter", "4",
+                        "--fd", "0.4"},
+                       po_feed),
+                "ringfocus po: design needs F and Ds positive and D larger than Ds for "
+                "physical optics"},
+        // cos(0.001 deg / 4) rounds to 1 in single precision: no finite exponent.
+        Refusal{
+            "PoBeamwidthWithoutAPattern",
+            joined(joined({"po"}, design), {"--beamwidth", "0.001", "--level", "-10", "--frequency",
+                                            "12", "--unit", "in", "--angle", "0:1:1"}),
+            "ringfocus po: --beamwidth: \"0.001\" and level give no feed pattern "
+            "cos^q(theta/2) with a finite q at least 0"},
+        Refusal{"PoFrequencyZero",
+                joined(joined({"po"}, design), {"--beamwidth", "128", "--level", "-10",
+                                                "--frequency", "0", "--unit", "in"}),
+                "ringfocus po: --frequency: \"0\" must be a positive number"},
+        // A file that never ends is refused after the bound, not read into memory.
+        Refusal{"PoFeedPatternThatNeverEnds",
+                joined(joined({"po"}, design), joined(po_feed, {"--feed-pattern", "/dev/zero"})),
+                "ringfocus po: --feed-pattern: \"/dev/zero\" is larger than 1048576 bytes"},
+        Refusal{"PoFeedPatternMissing",
+                joined(joined({"po"}, design), joined(po_feed, {"--feed-pattern", "none.txt"})),
+                "ringfocus po: --feed-pattern: \"none.txt\" cannot be opened"},
+        Refusal{"DesignFdZero",
+                {"design", "--focal-length", "12", "--diameter", "36", "--sub-diameter", "4",
+                 "--fd", "0"},
+                "ringfocus design: --fd: \"0\" must be positive (a feed angle is given as the feed "
+                "angle)"},
+        Refusal{"FeedBeamwidthZero",
+                joined(joined({"feed"}, design), {"--beamwidth", "0", "--level", "12"}),
+                "ringfocus feed: --beamwidth: \"0\" must not be zero"}),
+    [](const ::testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace ringfocus::e2e
