@@ -1,6 +1,8 @@
 #include "cli/cli.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,20 @@ int run_command_line(std::span<const std::string_view> args, std::ostream &out, 
     }
 }
 
+// Everything a run printed reaches standard output, or the run fails: a full disk, a
+// device that refuses (> /dev/full) or a closed pipe ends it with one line and status 1.
+int checked_output(int status, std::ostream &out, std::ostream &err) {
+    errno = 0;
+    out.flush();
+    if (out) return status;
+    // The system's reason when this flush failed; an earlier failed write left none.
+    const int reason = errno;
+    out.clear();
+    std::string what = "cannot write standard output";
+    if (reason != 0) what += std::string(": ") + std::strerror(reason);
+    return report_failure(out, err, what);
+}
+
 } // namespace
 
 int run_cli(std::span<const std::string_view> args, std::ostream &out, std::ostream &err,
@@ -108,7 +124,7 @@ int run_cli(std::span<const std::string_view> args, std::ostream &out, std::ostr
     // Whatever else ends a command ends it with one line and status 1: no input aborts the
     // program.
     try {
-        return run_command_line(args, out, err, files);
+        return checked_output(run_command_line(args, out, err, files), out, err);
     } catch (const RunAbort &abort) {
         return report_failure(out, err, abort.what());
     } catch (const std::bad_alloc &) {

@@ -4,6 +4,7 @@
 // listing is asked for in every case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,50 @@ INSTANTIATE_TEST_SUITE_P(
                 joined(joined({"feed"}, design), {"--beamwidth", "0", "--level", "12"}),
                 "ringfocus feed: --beamwidth: \"0\" must not be zero"}),
     [](const ::testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
+
+// Standard output that cannot be written (a device that is always full): every command,
+// in every format, ends with status 1 and says why, instead of exiting 0 with its output
+// lost.
+struct FullOutput {
+    const char *name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const FullOutput &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class StandardOutputFull : public ::testing::TestWithParam<FullOutput> {};
+
+TEST_P(StandardOutputFull, StatusOneWithTheReason) {
+    const TempDir folder;
+    std::string command = shell_quote(program.string());
+    for (const std::string &arg : GetParam().args) command += " " + shell_quote(arg);
+    const Outcome run = run_in(folder.path(), command, {}, " > /dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.diagnostics.rfind("ringfocus: cannot write standard output", 0), 0U)
+        << run.diagnostics;
+    EXPECT_EQ(std::count(run.diagnostics.begin(), run.diagnostics.end(), '\n'), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StandardOutputFull,
+    ::testing::Values(
+        FullOutput{"Design", joined({"design"}, design)},
+        FullOutput{"DesignJson", joined(joined({"design"}, design), {"--format", "json"})},
+        FullOutput{"Machining", joined(joined({"machining"}, design), {"--diameters", "0:4:1"})},
+        FullOutput{"FeedCsv", joined(joined({"feed"}, design),
+                                     {"--beamwidth", "100", "--level", "12", "--format", "csv"})},
+        FullOutput{"PatternJson",
+                   joined(joined({"pattern"}, design), {"--beamwidth", "100", "--level", "12",
+                                                        "--u", "0:3:1", "--format", "json"})},
+        FullOutput{"Sweep", joined(joined({"sweep"}, design),
+                                   {"--beamwidth", "50:150:25", "--level", "12"})},
+        FullOutput{"Export", joined(joined({"export"}, design),
+                                    {"--sub-profile", "s.prf", "--points", "0:4:3"})},
+        FullOutput{"Po", joined(joined({"po"}, design), po_feed)}, FullOutput{"Help", {"--help"}},
+        FullOutput{"Version", {"--version"}}),
+    [](const ::testing::TestParamInfo<FullOutput> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace ringfocus::e2e
