@@ -141,12 +141,16 @@ void add_po_command(CLI::App &app, CommandContext &context) {
         "po", "physical optics: gain, efficiency breakdown and co/cross-polar patterns beside GO");
     add_design_options(command, options->design);
     add_feed_options(command, options->feed);
-    command->add_option("--frequency", options->frequency, "frequency in GHz");
-    command->add_option("--unit", options->unit, "length unit of the design: in|ft|mm|m");
-    command->add_option("--angle", options->angle,
-                        "pattern angles START:STOP:STEP in degrees (default -180:180:0.1)");
-    command->add_option("--feed-pattern", options->feed_pattern,
-                        "measured feed pattern: angle deg, E-plane dB, H-plane dB [, phase deg]");
+    command->add_option("--frequency", options->frequency, "frequency in GHz")->type_name("GHZ");
+    command->add_option("--unit", options->unit, "length unit of the design")
+        ->type_name("in|ft|mm|m");
+    command
+        ->add_option("--angle", options->angle, "pattern angles in degrees (default -180:180:0.1)")
+        ->type_name("START:STOP:STEP");
+    command
+        ->add_option("--feed-pattern", options->feed_pattern,
+                     "measured feed pattern: angle deg, E-plane dB, H-plane dB [, phase deg]")
+        ->type_name("FILE");
     add_output_options(command, options->output);
     context.on_run(command, [options, &context] { run(*options, context); });
 }

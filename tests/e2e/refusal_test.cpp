@@ -85,6 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "--fd", "0"},
                 "ringfocus design: --fd: \"0\" must be positive (a feed angle is given as the feed "
                 "angle)"},
+        // A typing error is named with the closest flag the command has.
+        Refusal{"MisspeltFlag",
+                {"design", "--focal-lenght", "720", "--diameter", "36", "--sub-diameter", "4",
+                 "--fd", "0.4"},
+                "ringfocus design: --focal-lenght is no flag of this command (did you mean "
+                "--focal-length?)"},
+        // A flag without its value does not take the next flag as its value (no listing
+        // named "--format=json" is written).
+        Refusal{"FlagTakenAsAValue",
+                joined(joined({"design"}, design), {"--listing", "--format=json"}),
+                "ringfocus design: --listing needs a value, and \"--format=json\" is a flag "
+                "(write --listing=VALUE for a value that starts with --)"},
         Refusal{"FeedBeamwidthZero",
                 joined(joined({"feed"}, design), {"--beamwidth", "0", "--level", "12"}),
                 "ringfocus feed: --beamwidth: \"0\" must not be zero"}),
