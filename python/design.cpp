@@ -54,7 +54,7 @@ PyFeed make_feed(const PyDesign &design, double beamwidth, double level) {
 
 py::dict machining(const PyDesign &design, double start, double stop, double step) {
     const Series series{single(start, "start"), single(stop, "stop"), single(step, "step")};
-    const std::int32_t count = rows_of(series, RowRule::Machining);
+    const std::int32_t count = table_rows(series, RowRule::Machining, "step");
     Columns table(3, {count});
     {
         py::gil_scoped_release release;

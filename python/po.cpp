@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "common.hpp"
+#include "ringfocus/analysis/requests.hpp"
 #include "ringfocus/physics/feed_pattern.hpp"
 #include "ringfocus/physics/po.hpp"
 
@@ -36,7 +37,7 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
         // The angles as the program forms START:STOP:STEP (default -180:180:0.1).
         const auto [start, stop, step] = angle.value_or(std::tuple{-180.0, 180.0, 0.1});
         const Series series{single(start, "angle"), single(stop, "angle"), single(step, "angle")};
-        const std::int32_t count = rows_of(series, RowRule::Table);
+        const std::int32_t count = table_rows(series, RowRule::Table, "angle");
         physics::set_pattern_angles(settings, series, count);
     }
     if (feed_pattern) {

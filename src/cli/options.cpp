@@ -5,6 +5,7 @@
 #include "io/numbers.hpp"
 #include "io/quoting.hpp"
 #include "ringfocus/analysis/requests.hpp"
+#include "ringfocus/common/error.hpp"
 #include "ringfocus/common/units.hpp"
 #include "ringfocus/export/export.hpp"
 
@@ -95,12 +96,15 @@ SeriesOption parse_series(std::string_view flag, std::string_view text, RowRule 
     out.series.start = parse_part(flag, text, parts[0], form);
     out.series.stop = parse_part(flag, text, parts[1], form);
     out.series.step = parse_part(flag, text, parts[2], form);
-    const auto count = row_count(out.series.start, out.series.stop, out.series.step, rule);
-    if (!count)
-        throw UsageError(usage_message(flag, text,
-                                       "makes more than " + std::to_string(max_rows) +
-                                           " rows; choose a larger step"));
-    out.count = *count;
+    // The library's rule, under the flag's name.
+    std::string field(flag.substr(2));
+    for (char &c : field)
+        if (c == '-') c = '_';
+    try {
+        out.count = table_rows(out.series, rule, field);
+    } catch (const InputError &error) {
+        throw UsageError(usage_message(flag, text, error.reason()));
+    }
     return out;
 }
 

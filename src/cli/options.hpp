@@ -59,7 +59,8 @@ void add_design_options(CLI::App *command, DesignOptions &options);
 [[nodiscard]] bool looks_like_series(std::string_view text);
 
 // A series START:STOP:STEP with its row count by `rule`; throws UsageError for a text of
-// another form or more than max_rows rows. A step of 0 gives no rows, as in the dialogue.
+// another form, and for what the library's table_rows refuses: more than max_rows rows, or
+// no row (the dialogue would print a heading alone).
 struct SeriesOption {
     Series series;
     std::int32_t count = 0;

@@ -97,6 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
                 joined(joined({"design"}, design), {"--listing", "--format=json"}),
                 "ringfocus design: --listing needs a value, and \"--format=json\" is a flag "
                 "(write --listing=VALUE for a value that starts with --)"},
+        // A series that gives no row, or runs away from its stop, is refused.
+        Refusal{"SeriesWithAZeroStep",
+                joined(joined({"pattern"}, design),
+                       {"--beamwidth", "100", "--level", "12", "--u", "0:1:0"}),
+                "ringfocus pattern: --u: \"0:1:0\" gives no row: the step must be other than 0 "
+                "and lead from START to STOP"},
+        Refusal{"SeriesRunningTheWrongWay",
+                joined(joined({"machining"}, design), {"--diameters", "1:0:1"}),
+                "ringfocus machining: --diameters: \"1:0:1\" gives no row: the step must be "
+                "other than 0 and lead from START to STOP"},
         Refusal{"FeedBeamwidthZero",
                 joined(joined({"feed"}, design), {"--beamwidth", "0", "--level", "12"}),
                 "ringfocus feed: --beamwidth: \"0\" must not be zero"}),

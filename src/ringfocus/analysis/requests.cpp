@@ -29,6 +29,17 @@ DesignInput design_input(const DesignRequest &request) {
     return input;
 }
 
+std::int32_t table_rows(const Series &series, RowRule rule, const std::string &field) {
+    const auto count = row_count(series.start, series.stop, series.step, rule);
+    if (!count)
+        throw InputError(field, "makes more than " + std::to_string(max_rows) +
+                                    " rows; choose a larger step");
+    if (*count == 0)
+        throw InputError(field, "gives no row: the step must be other than 0 and lead from "
+                                "START to STOP");
+    return *count;
+}
+
 void check_beamwidth(float beamwidth) {
     if (beamwidth == 0.0F) throw InputError("beamwidth", "must not be zero");
 }

@@ -8,6 +8,10 @@
 
 #include <optional>
 
+#include <cstdint>
+#include <string>
+
+#include "ringfocus/analysis/series.hpp"
 #include "ringfocus/analysis/solve.hpp"
 
 namespace ringfocus {
@@ -30,5 +34,11 @@ struct DesignRequest {
 
 // Refuses a feed beamwidth of 0 (its exponent would divide by zero; the dialogue asks again).
 void check_beamwidth(float beamwidth);
+
+// The rows of a series that a batch face tabulates, counted by `rule`: refuses
+// (InputError(field)) a series of more than max_rows rows, and one that gives no row (a
+// step of 0, or a step running away from the stop). The dialogue keeps its rule: there such
+// a series prints its heading and no row.
+[[nodiscard]] std::int32_t table_rows(const Series &series, RowRule rule, const std::string &field);
 
 } // namespace ringfocus
