@@ -30,18 +30,6 @@ float single(double value, const char *name) {
     return static_cast<float>(value);
 }
 
-float nonzero(double value, const char *name) {
-    const float v = single(value, name);
-    if (v == 0.0F) refuse(std::string(name) + " must not be 0");
-    return v;
-}
-
-float positive(double value, const char *name, const char *why) {
-    const float v = single(value, name);
-    if (!(v > 0.0F)) refuse(std::string(name) + " must be positive (" + why + "), not " + shown(v));
-    return v;
-}
-
 std::int32_t rows_of(const Series &series, RowRule rule) {
     const std::optional<std::int32_t> count =
         row_count(series.start, series.stop, series.step, rule);

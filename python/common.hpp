@@ -43,8 +43,6 @@ std::string shown(float value);
 
 // A number as the program reads it: a finite single-precision value.
 float single(double value, const char *name);
-float nonzero(double value, const char *name);
-float positive(double value, const char *name, const char *why);
 
 // The rows of start:stop:step under the table's rule, at most max_rows.
 std::int32_t rows_of(const Series &series, RowRule rule);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common.hpp"
+#include "ringfocus/analysis/requests.hpp"
 #include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/export/export.hpp"
@@ -21,18 +22,13 @@ Reflector reflector(const std::string &which) {
 
 PyDesign make_design(double focal_length, double diameter, double sub_diameter,
                      std::optional<double> fd, std::optional<double> feed_angle) {
-    if (fd.has_value() == feed_angle.has_value())
-        refuse("give exactly one of fd (the effective f/D) and feed_angle (the feed's full "
-               "subtended angle in degrees)");
-    DesignInput input;
-    input.focal_length =
-        positive(focal_length, "focal_length", "the dialogue ends at a focal length of 0 or less");
-    input.diameter = single(diameter, "diameter");
-    input.sub_diameter = positive(sub_diameter, "sub_diameter",
-                                  "the dialogue makes no design of a diameter of 0 or less");
-    // The f/D answer of the dialogue: minus the full subtended angle stands for the angle.
-    input.fd_answer = fd ? positive(*fd, "fd", "a feed angle goes in feed_angle")
-                         : -positive(*feed_angle, "feed_angle", "the full subtended angle");
+    DesignRequest request;
+    request.focal_length = single(focal_length, "focal_length");
+    request.diameter = single(diameter, "diameter");
+    request.sub_diameter = single(sub_diameter, "sub_diameter");
+    if (fd) request.fd = single(*fd, "fd");
+    if (feed_angle) request.feed_angle = single(*feed_angle, "feed_angle");
+    const DesignInput input = design_input(request);
     std::shared_ptr<SolvedDesign> solved;
     {
         py::gil_scoped_release release;
@@ -46,7 +42,8 @@ PyDesign make_design(double focal_length, double diameter, double sub_diameter,
 
 PyFeed make_feed(const PyDesign &design, double beamwidth, double level) {
     require_edge_angles_below_90(design.solved->design);
-    const float b = nonzero(beamwidth, "beamwidth");
+    const float b = single(beamwidth, "beamwidth");
+    check_beamwidth(b);
     const float l = single(level, "level");
     PyFeed feed{design.solved, {}};
     {
@@ -60,7 +57,7 @@ PyFeed make_feed(const PyDesign &design, double beamwidth, double level) {
 py::dict machining(const PyDesign &design, double start, double stop, double step) {
     require_edge_angles_below_90(design.solved->design);
     const Series series{single(start, "start"), single(stop, "stop"), single(step, "step")};
-    const std::int32_t count = rows_of(series, RowRule::Machining);
+    const std::int32_t count = table_rows(series, RowRule::Machining, "step");
     Columns table(3, {count});
     {
         py::gil_scoped_release release;
@@ -129,9 +126,7 @@ py::dict sweep(const PyDesign &design, const FloatArray &beamwidth_values,
     const FloatArray beamwidths = numpy.attr("ascontiguousarray")(both[0], "float32");
     const FloatArray levels = numpy.attr("ascontiguousarray")(both[1], "float32");
     abscissas(beamwidths, "beamwidth");
-    for (const float b : view(beamwidths))
-        if (b == 0.0F) refuse("beamwidth must not be 0");
-    for (const float v : view(beamwidths)) single(v, "beamwidth");
+    for (const float v : view(beamwidths)) check_beamwidth(single(v, "beamwidth"));
     for (const float v : view(levels)) single(v, "level");
 
     Columns table(

@@ -2,13 +2,11 @@
 #include <pybind11/stl.h>
 
 #include <cmath>
-#include <fstream>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
 #include <tuple>
 
 #include "common.hpp"
+#include "ringfocus/analysis/requests.hpp"
 #include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/common/constants.hpp"
@@ -106,9 +104,8 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
             const std::optional<DoubleArray> &angle_deg,
             const std::optional<py::object> &feed_pattern, const SystemArgs &system_args) {
     require_edge_angles_below_90(design.solved->design);
-    physics::FeedChoice feed{nonzero(beamwidth, "beamwidth"), single(level, "level"), std::nullopt};
+    physics::FeedChoice feed{single(beamwidth, "beamwidth"), single(level, "level"), std::nullopt};
     const float frequency = single(frequency_ghz, "frequency_ghz");
-    if (!(frequency > 0.0F)) refuse("frequency_ghz must be positive, not " + shown(frequency));
     physics::PoSettings settings;
     settings.frequency_ghz = frequency;
     settings.unit = parse_length_unit(unit);
@@ -129,20 +126,11 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
         // The angles as the program forms START:STOP:STEP (default -180:180:0.1).
         const auto [start, stop, step] = angle.value_or(std::tuple{-180.0, 180.0, 0.1});
         const Series series{single(start, "angle"), single(stop, "angle"), single(step, "angle")};
-        (void)rows_of(series, RowRule::Table);
+        (void)table_rows(series, RowRule::Table, "angle");
         physics::set_pattern_angles(settings, series);
     }
     if (feed_pattern) {
-        const std::string path = path_of(*feed_pattern);
-        std::ifstream in(path, std::ios::binary);
-        if (!in) refuse("feed_pattern '" + path + "' cannot be read");
-        std::ostringstream text;
-        text << in.rdbuf();
-        try {
-            feed.measured = physics::parse_feed_table(text.str());
-        } catch (const std::invalid_argument &error) {
-            refuse("feed_pattern '" + path + "' " + error.what());
-        }
+        feed.measured = physics::read_feed_table_file(path_of(*feed_pattern));
     }
 
     const std::optional<system::NoiseRequest> noise = noise_request(system_args, frequency);

@@ -32,14 +32,6 @@ std::optional<SearchRange> range_of(const std::optional<std::pair<double, double
     return SearchRange{single(bounds->first, name), single(bounds->second, name)};
 }
 
-// The argument of the module that a flag of the search stands for.
-std::string argument_of(const std::string &flag) {
-    std::string name = flag.starts_with("--") ? flag.substr(2) : flag;
-    for (char &c : name)
-        if (c == '-') c = '_';
-    return name;
-}
-
 py::dict candidate_table(const std::vector<Candidate> &rows) {
     py::dict out;
     out["sub_diameter"] = candidate_column(rows, [](const Candidate &c) { return c.sub_diameter; });
@@ -80,7 +72,7 @@ py::dict search(double diameter, double beamwidth, double level,
                 const std::optional<std::pair<double, double>> &feed_position) {
     SearchRequest request;
     request.diameter = single(diameter, "diameter");
-    request.beamwidth = nonzero(beamwidth, "beamwidth");
+    request.beamwidth = single(beamwidth, "beamwidth");
     request.level = single(level, "level");
     request.sub_diameter = range_of(sub_diameter, "sub_diameter");
     request.focal_length = range_of(focal_length, "focal_length");
@@ -108,13 +100,7 @@ py::dict search(double diameter, double beamwidth, double level,
     }
     if (min_sub_wavelengths)
         request.min_sub_wavelengths = single(*min_sub_wavelengths, "min_sub_wavelengths");
-    try {
-        (void)resolve_bounds(request);
-    } catch (const SearchRequestError &error) {
-        // FLAG: "VALUE" REASON, under the argument's name.
-        const std::string message = error.what();
-        refuse(argument_of(error.flag()) + message.substr(error.flag().size()));
-    }
+    renaming({{"frequency_ghz", "frequency"}}, [&] { (void)resolve_bounds(request); });
 
     SearchResult result;
     std::optional<SolvedDesign> solved;

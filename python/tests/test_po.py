@@ -149,6 +149,9 @@ REFUSALS = [
     ("loss_negative", {"--elevation": "90:90:1", "--loss-db": "-1"},
      {"elevation": (90, 90, 1), "loss_db": -1}, "loss_db"),
     ("mask_unknown", {"--mask": "s999"}, {"mask": "s999"}, "mask"),
+    ("endless_feed_pattern", {"--feed-pattern": "/dev/zero"}, {"feed_pattern": "/dev/zero"},
+     "feed_pattern"),
+    ("beamwidth_without_a_pattern", {"--beamwidth": "0.001"}, {"beamwidth": 0.001}, "beamwidth"),
 ]
 
 
@@ -167,6 +170,19 @@ def test_refusals_are_value_errors_naming_the_argument(name, flags, kwargs, argu
     solved = ringfocus.design(12, 36, 4, fd=0.4)
     with pytest.raises(ValueError, match=argument):
         solved.po(call.pop("beamwidth"), call.pop("level"), call.pop("frequency_ghz"), **call)
+
+
+def test_design_without_an_antenna_refused_on_both_faces(tmp_path):
+    # A subreflector wider than the main reflector.
+    run = program([*design_flags(("12", "3", "4", "0.4")), "--beamwidth", "128", "--level", "-10",
+                   "--frequency", "12", "--unit", "in", "--angle", "0:1:1", "--listing", "x.lst"],
+                  cwd=tmp_path)
+    assert (run.returncode, run.stdout) == (2, "")
+    assert run.stderr.splitlines() == [
+        "ringfocus po: design needs F and Ds positive and D larger than Ds for physical optics"]
+    assert list(tmp_path.iterdir()) == []
+    with pytest.raises(ValueError, match="^design needs F and Ds positive"):
+        ringfocus.design(12, 3, 4, fd=0.4).po(128, -10, 12, unit="in", angle=(0, 1, 1))
 
 
 def test_angles_one_by_one_are_the_series_rows_in_their_order():

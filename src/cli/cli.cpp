@@ -1,6 +1,9 @@
 #include "cli/cli.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,66 @@ int report_failure(std::ostream &out, std::ostream &err, std::string_view what) 
     return 1;
 }
 
+// Edits (insertions, deletions, substitutions) from one word to another.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0U : 1U)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// What is wrong with the flags of a command before they are read: a flag the command does
+// not have (named with the closest one it has), and a flag that takes a value followed by
+// another flag instead ("--out --formats=dxf" must not write files named "--formats=dxf").
+// A value starting with one dash (-10) is a value.
+std::optional<std::string> flag_fault(const CLI::App &command,
+                                      std::span<const std::string_view> args) {
+    const auto options = command.get_options();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--") break;
+        if (!arg.starts_with("--")) continue;
+        const std::string name(arg.substr(0, arg.find('=')));
+        const CLI::Option *option = nullptr;
+        for (const CLI::Option *candidate : options)
+            if (candidate->check_lname(name.substr(2))) option = candidate;
+        if (option == nullptr) {
+            std::string closest;
+            std::size_t best = 0;
+            for (const CLI::Option *candidate : options)
+                for (const std::string &known : candidate->get_lnames()) {
+                    const std::size_t d = edit_distance(name.substr(2), known);
+                    if (closest.empty() || d < best) {
+                        closest = "--" + known;
+                        best = d;
+                    }
+                }
+            std::string message = escaped(name) + " is no flag of this command";
+            if (!closest.empty() && best <= std::max<std::size_t>(2, name.size() / 3))
+                message += " (did you mean " + closest + "?)";
+            return message;
+        }
+        const bool takes_value = option->get_expected_min() > 0 && option->get_type_size() > 0;
+        if (takes_value && name.size() == arg.size()) {
+            if (i + 1 == args.size()) continue; // CLI11 reports the missing value
+            if (args[i + 1].starts_with("--"))
+                return name + " needs a value, and \"" + escaped(args[i + 1]) +
+                       "\" is a flag (write " + name + "=VALUE for a value that starts with --)";
+            ++i;
+        }
+    }
+    return std::nullopt;
+}
+
 int run_command_line(std::span<const std::string_view> args, std::ostream &out, std::ostream &err,
                      FileSystem &files) {
     CLI::App app("Designs displaced-axis (\"ring-focus\") dual-reflector antennas. Without "
@@ -64,6 +127,11 @@ int run_command_line(std::span<const std::string_view> args, std::ostream &out, 
         if (!known) {
             report_usage_error(err, "\"" + std::string(args.front()) +
                                         "\" is no command (see ringfocus --help)");
+            return 2;
+        }
+        const CLI::App *command = app.get_subcommand(std::string(args.front()));
+        if (const auto fault = flag_fault(*command, args.subspan(1))) {
+            report_usage_error(err, *fault, command->get_name());
             return 2;
         }
     }
@@ -101,6 +169,20 @@ int run_command_line(std::span<const std::string_view> args, std::ostream &out, 
     }
 }
 
+// Everything a run printed reaches standard output, or the run fails: a full disk, a
+// device that refuses (> /dev/full) or a closed pipe ends it with one line and status 1.
+int checked_output(int status, std::ostream &out, std::ostream &err) {
+    errno = 0;
+    out.flush();
+    if (out) return status;
+    // The system's reason when this flush failed; an earlier failed write left none.
+    const int reason = errno;
+    out.clear();
+    std::string what = "cannot write standard output";
+    if (reason != 0) what += std::string(": ") + std::strerror(reason);
+    return report_failure(out, err, what);
+}
+
 } // namespace
 
 int run_cli(std::span<const std::string_view> args, std::ostream &out, std::ostream &err,
@@ -108,7 +190,7 @@ int run_cli(std::span<const std::string_view> args, std::ostream &out, std::ostr
     // Whatever else ends a command ends it with one line and status 1: no input aborts the
     // program.
     try {
-        return run_command_line(args, out, err, files);
+        return checked_output(run_command_line(args, out, err, files), out, err);
     } catch (const RunAbort &abort) {
         return report_failure(out, err, abort.what());
     } catch (const std::bad_alloc &) {

@@ -4,6 +4,8 @@
 
 #include "io/numbers.hpp"
 #include "io/quoting.hpp"
+#include "ringfocus/analysis/requests.hpp"
+#include "ringfocus/common/error.hpp"
 #include "ringfocus/common/units.hpp"
 #include "ringfocus/export/export.hpp"
 
@@ -34,12 +36,6 @@ float parse_part(std::string_view flag, std::string_view text, std::string_view 
     throw UsageError(usage_message(flag, text, "is not " + std::string(form) + " (" + why + ")"));
 }
 
-float positive_number(std::string_view flag, std::string_view text, std::string_view why) {
-    const float value = parse_number(flag, text);
-    if (!(value > 0.0F)) throw UsageError(usage_message(flag, text, why));
-    return value;
-}
-
 } // namespace
 
 std::string usage_message(std::string_view flag, std::string_view value, std::string_view what) {
@@ -64,26 +60,13 @@ void add_design_options(CLI::App *command, DesignOptions &options) {
 }
 
 DesignInput design_input(const DesignOptions &o) {
-    const bool has_fd = !o.fd.empty();
-    const bool has_angle = !o.feed_angle.empty();
-    if (has_fd && has_angle)
-        throw UsageError(usage_message("--feed-angle", o.feed_angle,
-                                       "given with --fd \"" + o.fd + "\": give only one"));
-    if (!has_fd && !has_angle) throw UsageError("--fd or --feed-angle is required");
-    DesignInput input;
-    input.focal_length = positive_number("--focal-length", o.focal_length,
-                                         "must be positive (0 or less ends the dialogue)");
-    input.diameter = parse_number("--diameter", o.diameter);
-    input.sub_diameter = positive_number("--sub-diameter", o.sub_diameter,
-                                         "must be positive (0 or less makes no design)");
-    if (has_fd) {
-        input.fd_answer =
-            positive_number("--fd", o.fd, "must be positive (a feed angle goes in --feed-angle)");
-    } else {
-        // The dialogue's answer for a feed angle: minus the full subtended angle.
-        input.fd_answer = -positive_number("--feed-angle", o.feed_angle, "must be positive");
-    }
-    return input;
+    DesignRequest request;
+    request.focal_length = parse_number("--focal-length", o.focal_length);
+    request.diameter = parse_number("--diameter", o.diameter);
+    request.sub_diameter = parse_number("--sub-diameter", o.sub_diameter);
+    if (!o.fd.empty()) request.fd = parse_number("--fd", o.fd);
+    if (!o.feed_angle.empty()) request.feed_angle = parse_number("--feed-angle", o.feed_angle);
+    return ringfocus::design_input(request);
 }
 
 SolvedDesign solve(const DesignOptions &options) {
@@ -113,12 +96,15 @@ SeriesOption parse_series(std::string_view flag, std::string_view text, RowRule 
     out.series.start = parse_part(flag, text, parts[0], form);
     out.series.stop = parse_part(flag, text, parts[1], form);
     out.series.step = parse_part(flag, text, parts[2], form);
-    const auto count = row_count(out.series.start, out.series.stop, out.series.step, rule);
-    if (!count)
-        throw UsageError(usage_message(flag, text,
-                                       "makes more than " + std::to_string(max_rows) +
-                                           " rows; choose a larger step"));
-    out.count = *count;
+    // The library's rule, under the flag's name.
+    std::string field(flag.substr(2));
+    for (char &c : field)
+        if (c == '-') c = '_';
+    try {
+        out.count = table_rows(out.series, rule, field);
+    } catch (const InputError &error) {
+        throw UsageError(usage_message(flag, text, error.reason()));
+    }
     return out;
 }
 

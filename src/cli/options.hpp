@@ -45,10 +45,8 @@ struct DesignOptions {
 // --feed-angle DEG.
 void add_design_options(CLI::App *command, DesignOptions &options);
 
-// The design the flags describe; throws UsageError for a focal length or subreflector
-// diameter that is not positive (the dialogue makes no design of them), an f/D that is
-// not positive, a feed angle that is not positive, or both or neither of --fd and
-// --feed-angle. The feed angle goes to the core as the dialogue's negative f/D answer.
+// The design the flags describe: the numbers read here, the design's rules checked by the
+// library (ringfocus::design_input, which throws InputError).
 [[nodiscard]] DesignInput design_input(const DesignOptions &options);
 // Solves the design the flags describe.
 [[nodiscard]] SolvedDesign solve(const DesignOptions &options);
@@ -61,7 +59,8 @@ void add_design_options(CLI::App *command, DesignOptions &options);
 [[nodiscard]] bool looks_like_series(std::string_view text);
 
 // A series START:STOP:STEP with its row count by `rule`; throws UsageError for a text of
-// another form or more than max_rows rows. A step of 0 gives no rows, as in the dialogue.
+// another form, and for what the library's table_rows refuses: more than max_rows rows, or
+// no row (the dialogue would print a heading alone).
 struct SeriesOption {
     Series series;
     std::int32_t count = 0;

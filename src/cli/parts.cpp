@@ -1,6 +1,7 @@
 #include "cli/parts.hpp"
 
 #include "cli/options.hpp"
+#include "ringfocus/analysis/requests.hpp"
 #include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/records/reports.hpp"
 
@@ -36,9 +37,7 @@ void add_feed_options(CLI::App *command, FeedOptions &options) {
 FeedRequest feed_request(const FeedOptions &options) {
     FeedRequest request;
     request.beamwidth = parse_number("--beamwidth", options.beamwidth);
-    // The exponent would divide by zero: the dialogue asks again.
-    if (request.beamwidth == 0.0F)
-        throw UsageError(usage_message("--beamwidth", options.beamwidth, "must not be zero"));
+    check_beamwidth(request.beamwidth);
     request.level = parse_number("--level", options.level);
     return request;
 }

@@ -8,8 +8,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "ringfocus/analysis/feed.hpp"
 #include "cli/output.hpp"
+#include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/analysis/solve.hpp"
 
 namespace ringfocus::cli {
@@ -29,8 +29,8 @@ struct FeedOptions {
 };
 void add_feed_options(CLI::App *command, FeedOptions &options);
 
-// The beamwidth in degrees and the level in dB; throws UsageError for a beamwidth of 0
-// (the dialogue asks again) or a value that is not a number.
+// The beamwidth in degrees and the level in dB; throws UsageError for a value that is not a
+// number, and the library's InputError for a beamwidth of 0 (check_beamwidth).
 struct FeedRequest {
     float beamwidth = 0;
     float level = 0;

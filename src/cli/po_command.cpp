@@ -1,11 +1,8 @@
 // ringfocus po: the physical-optics analysis of a design and feed, beside its
 // geometric-optics figures.
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
 
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
@@ -13,6 +10,7 @@
 #include "cli/po_system.hpp"
 #include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/layout/schema.hpp"
+#include "ringfocus/physics/feed_pattern.hpp"
 #include "ringfocus/physics/po.hpp"
 #include "ringfocus/records/reports.hpp"
 
@@ -29,18 +27,6 @@ struct PoCommand {
     PoSystemOptions system;
     OutputOptions output;
 };
-
-std::vector<physics::FeedTableRow> read_feed_pattern(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError(usage_message("--feed-pattern", path, "cannot be read"));
-    std::ostringstream text;
-    text << in.rdbuf();
-    try {
-        return physics::parse_feed_table(text.str());
-    } catch (const std::invalid_argument &e) {
-        throw UsageError(usage_message("--feed-pattern", path, e.what()));
-    }
-}
 
 nlohmann::json number(double value) {
     return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(nullptr);
@@ -71,12 +57,11 @@ void run(const PoCommand &options, const CommandContext &context) {
     if (options.frequency.empty()) throw UsageError("--frequency is required");
     if (options.unit.empty()) throw UsageError("--unit is required");
     const float frequency = parse_number("--frequency", options.frequency);
-    if (!(frequency > 0.0F))
-        throw UsageError(usage_message("--frequency", options.frequency, "must be positive"));
     const LengthUnit unit = parse_length_unit(options.unit);
     const SeriesOption angles = parse_series("--angle", options.angle, RowRule::Table);
     physics::FeedChoice feed{feed_given.beamwidth, feed_given.level, std::nullopt};
-    if (!options.feed_pattern.empty()) feed.measured = read_feed_pattern(options.feed_pattern);
+    if (!options.feed_pattern.empty())
+        feed.measured = physics::read_feed_table_file(options.feed_pattern);
 
     physics::PoSettings settings;
     settings.frequency_ghz = frequency;
@@ -185,12 +170,16 @@ void add_po_command(CLI::App &app, CommandContext &context) {
         "po", "physical optics: gain, efficiency breakdown and co/cross-polar patterns beside GO");
     add_design_options(command, options->design);
     add_feed_options(command, options->feed);
-    command->add_option("--frequency", options->frequency, "frequency in GHz");
-    command->add_option("--unit", options->unit, "length unit of the design: in|ft|mm|m");
-    command->add_option("--angle", options->angle,
-                        "pattern angles START:STOP:STEP in degrees (default -180:180:0.1)");
-    command->add_option("--feed-pattern", options->feed_pattern,
-                        "measured feed pattern: angle deg, E-plane dB, H-plane dB [, phase deg]");
+    command->add_option("--frequency", options->frequency, "frequency in GHz")->type_name("GHZ");
+    command->add_option("--unit", options->unit, "length unit of the design")
+        ->type_name("in|ft|mm|m");
+    command
+        ->add_option("--angle", options->angle, "pattern angles in degrees (default -180:180:0.1)")
+        ->type_name("START:STOP:STEP");
+    command
+        ->add_option("--feed-pattern", options->feed_pattern,
+                     "measured feed pattern: angle deg, E-plane dB, H-plane dB [, phase deg]")
+        ->type_name("FILE");
     add_po_system_options(command, options->system);
     add_output_options(command, options->output);
     context.on_run(command, [options, &context] { run(*options, context); });

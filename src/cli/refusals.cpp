@@ -9,11 +9,12 @@ namespace ringfocus::cli {
 namespace {
 
 // Fields whose flag is not the field's own name; an empty flag: no flag gives the field.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> flag_table{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> flag_table{{
     {"prefix", "--out"},
     {"frequency_ghz", "--frequency"},
     {"angle_deg", "--angle"},
     {"design", ""},
+    {"feed", ""},
 }};
 
 } // namespace
@@ -29,7 +30,7 @@ std::string flag_of(std::string_view field) {
 
 std::string refusal_message(const CLI::App &command, const InputError &error) {
     const std::string flag = flag_of(error.field());
-    if (flag.empty()) return error.reason();
+    if (flag.empty()) return error.field() + " " + error.reason();
     const CLI::Option *option = command.get_option_no_throw(flag);
     if (option == nullptr || option->count() == 0) return flag + ": " + error.reason();
     return usage_message(flag, option->results().back(), error.reason());

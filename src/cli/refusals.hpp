@@ -18,8 +18,8 @@ namespace ringfocus::cli {
 [[nodiscard]] std::string flag_of(std::string_view field);
 
 // The one line of a refusal: FLAG: "VALUE" REASON with the value as the command was given
-// it (control bytes shown as \xHH), FLAG: REASON when the flag was not given, and the reason
-// alone for a field without a flag.
+// it (control bytes shown as \xHH), FLAG: REASON when the flag was not given, and
+// FIELD REASON for a field without a flag ("design needs ...").
 [[nodiscard]] std::string refusal_message(const CLI::App &command, const InputError &error);
 
 } // namespace ringfocus::cli

@@ -39,27 +39,6 @@ struct SearchCommand {
 };
 
 // The text a flag was given as, for messages.
-const std::string &given_text(const SearchCommand &o, const std::string &flag) {
-    static const std::string none;
-    if (flag == "--diameter") return o.diameter;
-    if (flag == "--beamwidth") return o.feed.beamwidth;
-    if (flag == "--level") return o.feed.level;
-    if (flag == "--sub-diameter") return o.sub_diameter;
-    if (flag == "--focal-length") return o.focal_length;
-    if (flag == "--feed-angle") return o.feed_angle;
-    if (flag == "--frequency") return o.frequency;
-    if (flag == "--unit") return o.unit;
-    if (flag == "--min-sub-wavelengths") return o.min_sub_wavelengths;
-    if (flag == "--objective") return o.objective;
-    if (flag == "--sub-fraction") return o.sub_fraction;
-    if (flag == "--focal-ratio") return o.focal_ratio;
-    if (flag == "--rim-level") return o.rim_level;
-    if (flag == "--max-length") return o.max_length;
-    if (flag == "--max-depth") return o.max_depth;
-    if (flag == "--feed-position") return o.feed_position;
-    return none;
-}
-
 std::optional<SearchRange> range_option(const std::string &flag, const std::string &text) {
     if (text.empty()) return std::nullopt;
     const Bounds b = parse_bounds(flag, text);
@@ -98,14 +77,7 @@ SearchRequest search_request(const SearchCommand &o) {
     }
     if (!o.min_sub_wavelengths.empty())
         request.min_sub_wavelengths = parse_number("--min-sub-wavelengths", o.min_sub_wavelengths);
-    try {
-        (void)resolve_bounds(request);
-    } catch (const SearchRequestError &error) {
-        const std::string &text = given_text(o, error.flag());
-        // A value the flags did not give (a default) as the search shows it.
-        throw UsageError(text.empty() ? std::string(error.what())
-                                      : usage_message(error.flag(), text, error.reason()));
-    }
+    (void)resolve_bounds(request);
     return request;
 }
 

@@ -5,6 +5,7 @@
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "ringfocus/analysis/requests.hpp"
 #include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/records/reports.hpp"
@@ -43,9 +44,7 @@ SweepRequest sweep_request(const SweepCommand &o) {
     } else {
         request.mode = SweepMode::Level;
         request.fixed = parse_number("--beamwidth", o.beamwidth);
-        // The exponent would divide by zero in every row.
-        if (request.fixed == 0.0F)
-            throw UsageError(usage_message("--beamwidth", o.beamwidth, "must not be zero"));
+        check_beamwidth(request.fixed);
         request.series = parse_series("--level", o.level, RowRule::Table);
     }
     return request;

@@ -23,6 +23,7 @@
 
 #include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/analysis/quantities.hpp"
+#include "ringfocus/analysis/requests.hpp"
 #include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/analysis/series.hpp"
 #include "ringfocus/analysis/solve.hpp"

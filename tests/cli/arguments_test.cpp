@@ -177,6 +177,14 @@ TEST(Help, ListsEveryCommandAndExitsZero) {
         EXPECT_NE(run.out.find(command), std::string::npos) << command;
 }
 
+TEST(Help, PhysicalOpticsNamesItsValuesAsThePatternDoes) {
+    const CommandRun run = run_command({"po", "--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char *shown :
+         {"--frequency GHZ", "--unit in|ft|mm|m", "--angle START:STOP:STEP", "--feed-pattern FILE"})
+        EXPECT_NE(run.out.find(shown), std::string::npos) << shown << "\n" << run.out;
+}
+
 TEST(Help, OfEachCommandListsItsFlags) {
     struct Case {
         const char *command;

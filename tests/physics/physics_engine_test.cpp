@@ -7,10 +7,13 @@
 
 #include <array>
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 
 #include "physics_support.hpp"
+#include "ringfocus/common/error.hpp"
 #include "ringfocus/physics/bessel.hpp"
 #include "ringfocus/physics/fields.hpp"
 #include "ringfocus/physics/po.hpp"
@@ -79,9 +82,9 @@ TEST_P(PhysicsFeedTableRefuses, NamingTheProblem) {
     try {
         parse_feed_table(GetParam().text);
         FAIL() << "accepted";
-    } catch (const std::invalid_argument &e) {
-        EXPECT_NE(std::string(e.what()).find(GetParam().message_part), std::string::npos)
-            << e.what();
+    } catch (const InputError &e) {
+        EXPECT_EQ(e.field(), "feed_pattern");
+        EXPECT_NE(e.reason().find(GetParam().message_part), std::string::npos) << e.what();
     }
 }
 
@@ -90,11 +93,49 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadTable{"TwoNumbers", "0 0 0\n5 -1\n", "line 2"},
                       BadTable{"Word", "0 0 0\n5 -1 x\n", "line 2"},
                       BadTable{"FiveNumbers", "0 0 0 0 0\n", "line 1"},
-                      BadTable{"NotFromZero", "1 0 0\n5 -1 -1\n", "first angle"},
+                      BadTable{"NotFromZero", "1 0 0\n5 -1 -1\n", "angle 0"},
                       BadTable{"Descending", "0 0 0\n5 -1 -1\n4 -2 -2\n", "ascend"},
                       BadTable{"BeyondHalfTurn", "0 0 0\n181 -1 -1\n", "180"},
                       BadTable{"OneRow", "0 0 0\n", "two rows"}),
     [](const ::testing::TestParamInfo<BadTable> &info) { return std::string(info.param.name); });
+
+// A stream of zero bytes that never ends, counting what is taken from it.
+class EndlessZeros : public std::streambuf {
+  public:
+    std::size_t taken = 0;
+
+  protected:
+    int_type underflow() override {
+        std::fill(buffer_.begin(), buffer_.end(), '\0');
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
+        taken += buffer_.size();
+        return traits_type::to_int_type('\0');
+    }
+
+  private:
+    std::array<char, 4096> buffer_{};
+};
+
+TEST(PhysicsFeedTableBounds, EndlessStreamRefusedAfterTheByteBound) {
+    EndlessZeros zeros;
+    std::istream in(&zeros);
+    EXPECT_THROW((void)read_feed_table(in), InputError);
+    // Read no further than the bound and one buffer beyond it.
+    EXPECT_LE(zeros.taken, max_feed_table_bytes + 2 * 4096);
+}
+
+TEST(PhysicsFeedTableBounds, MoreRowsThanTheBoundRefused) {
+    std::string text;
+    for (std::size_t i = 0; i <= max_feed_table_rows; ++i)
+        text += std::to_string(static_cast<double>(i) * 0.005) + " 0 0\n";
+    ASSERT_LE(text.size(), max_feed_table_bytes);
+    std::istringstream in(text);
+    EXPECT_THROW((void)read_feed_table(in), InputError);
+    // One row fewer is a table.
+    text.resize(text.rfind('\n', text.size() - 2) + 1);
+    std::istringstream shorter(text);
+    EXPECT_EQ(read_feed_table(shorter).size(), max_feed_table_rows);
+}
 
 // A small test body: a shallow cap z = rho^2 / 8 (lengths in wavelengths, k = 2 pi) out to
 // rho = 1.5, with smooth, arbitrary currents of the symmetric form.

@@ -14,6 +14,7 @@
 #include "physics_support.hpp"
 #include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/analysis/pattern.hpp"
+#include "ringfocus/common/error.hpp"
 #include "ringfocus/physics/po.hpp"
 
 namespace ringfocus::physics {
@@ -145,6 +146,7 @@ TEST(PhysicsMeasuredFeed, BalancedTableActsAsTheModel) {
 struct BadSettings {
     const char *name;
     void (*spoil)(PoSettings &);
+    const char *field; // the input refused
 };
 void PrintTo(const BadSettings &b, std::ostream *os) {
     *os << b.name;
@@ -155,40 +157,52 @@ class PhysicsSettingsRefused : public ::testing::TestWithParam<BadSettings> {};
 TEST_P(PhysicsSettingsRefused, BeforeAnyComputation) {
     PoSettings s = settings_for(3.0);
     GetParam().spoil(s);
-    EXPECT_THROW(physical_optics(independent_design(), independent_feed(), s),
-                 std::invalid_argument);
+    try {
+        (void)physical_optics(independent_design(), independent_feed(), s);
+        FAIL() << "accepted";
+    } catch (const InputError &e) {
+        EXPECT_EQ(e.field(), GetParam().field) << e.what();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, PhysicsSettingsRefused,
     ::testing::Values(
-        BadSettings{"ZeroFrequency", [](PoSettings &s) { s.frequency_ghz = 0.0; }},
-        BadSettings{"NegativeFrequency", [](PoSettings &s) { s.frequency_ghz = -1.0; }},
-        BadSettings{"NaNFrequency", [](PoSettings &s) { s.frequency_ghz = std::nan(""); }},
-        BadSettings{"UnitZero", [](PoSettings &s) { s.unit = static_cast<LengthUnit>(0); }},
-        BadSettings{"UnitFive", [](PoSettings &s) { s.unit = static_cast<LengthUnit>(5); }},
-        BadSettings{"ZeroSampling", [](PoSettings &s) { s.sampling = 0.0; }},
-        BadSettings{"NaNAngleStart", [](PoSettings &s) { s.angle_start = std::nan(""); }},
+        BadSettings{"ZeroFrequency", [](PoSettings &s) { s.frequency_ghz = 0.0; }, "frequency_ghz"},
+        BadSettings{"NegativeFrequency", [](PoSettings &s) { s.frequency_ghz = -1.0; },
+                    "frequency_ghz"},
+        BadSettings{"NaNFrequency", [](PoSettings &s) { s.frequency_ghz = std::nan(""); },
+                    "frequency_ghz"},
+        BadSettings{"UnitZero", [](PoSettings &s) { s.unit = static_cast<LengthUnit>(0); }, "unit"},
+        BadSettings{"UnitFive", [](PoSettings &s) { s.unit = static_cast<LengthUnit>(5); }, "unit"},
+        BadSettings{"ZeroSampling", [](PoSettings &s) { s.sampling = 0.0; }, "sampling"},
+        BadSettings{"NaNAngleStart", [](PoSettings &s) { s.angle_start = std::nan(""); },
+                    "angle_deg"},
         BadSettings{"InfiniteAngleStep",
-                    [](PoSettings &s) { s.angle_step = std::numeric_limits<double>::infinity(); }},
-        BadSettings{"NaNPlane", [](PoSettings &s) { s.planes_deg[1] = std::nan(""); }},
+                    [](PoSettings &s) { s.angle_step = std::numeric_limits<double>::infinity(); },
+                    "angle_deg"},
+        BadSettings{"NaNPlane", [](PoSettings &s) { s.planes_deg[1] = std::nan(""); },
+                    "planes_deg"},
         BadSettings{"NaNListedAngle",
                     [](PoSettings &s) {
                         s.angles_deg = {0.0, std::nan("")};
-                    }},
-        BadSettings{"MoreListedAnglesThanRows",
-                    [](PoSettings &s) {
-                        s.angles_deg.assign(static_cast<std::size_t>(max_rows) + 1, 0.0);
-                    }},
+                    },
+                    "angle_deg"},
+        BadSettings{
+            "MoreListedAnglesThanRows",
+            [](PoSettings &s) { s.angles_deg.assign(static_cast<std::size_t>(max_rows) + 1, 0.0); },
+            "angle_deg"},
         BadSettings{"MoreAnglesThanRows",
                     [](PoSettings &s) {
                         s.angle_start = -180.0;
                         s.angle_stop = 180.0;
                         s.angle_step = 1e-6;
-                    }},
-        BadSettings{"PanelsBeyondTheLimit", [](PoSettings &s) { s.frequency_ghz = 1e5; }},
-        BadSettings{"NearFieldPairsBeyondTheLimit",
-                    [](PoSettings &s) { s.frequency_ghz *= 200.0; }}),
+                    },
+                    "angle_deg"},
+        BadSettings{"PanelsBeyondTheLimit", [](PoSettings &s) { s.frequency_ghz = 1e5; },
+                    "frequency_ghz"},
+        BadSettings{"NearFieldPairsBeyondTheLimit", [](PoSettings &s) { s.frequency_ghz *= 200.0; },
+                    "frequency_ghz"}),
     [](const ::testing::TestParamInfo<BadSettings> &info) { return std::string(info.param.name); });
 
 TEST(PhysicsFeedRefused, CosinePowerThatIsNegativeOrNotFinite) {
@@ -201,7 +215,12 @@ TEST(PhysicsFeedRefused, CosinePowerThatIsNegativeOrNotFinite) {
 TEST(PhysicsDesignRefused, SubreflectorNotSmallerThanTheMainReflector) {
     // F 10, D 3, Ds 30: the design equations give numbers, but no antenna.
     const SolvedDesign solved = solve_design(DesignInput{10.0F, 3.0F, 30.0F, 0.5F});
-    EXPECT_THROW(physical_optics(solved, independent_feed(), settings_for(3.0)), std::domain_error);
+    try {
+        (void)physical_optics(solved, independent_feed(), settings_for(3.0));
+        FAIL() << "accepted";
+    } catch (const InputError &e) {
+        EXPECT_EQ(e.field(), "design") << e.what();
+    }
 }
 
 TEST(PhysicsDesignRefused, ConicThatMissesTheRim) {
@@ -209,7 +228,12 @@ TEST(PhysicsDesignRefused, ConicThatMissesTheRim) {
     // design equations never reaches rho = Ds/2.
     const SolvedDesign solved = solve_design(DesignInput{5.0F, 40.0F, 4.0F, 0.3F});
     EXPECT_EQ(solved.search, RootSearch::NotBracketed);
-    EXPECT_THROW(physical_optics(solved, independent_feed(), settings_for(3.0)), std::domain_error);
+    try {
+        (void)physical_optics(solved, independent_feed(), settings_for(3.0));
+        FAIL() << "accepted";
+    } catch (const InputError &e) {
+        EXPECT_EQ(e.field(), "design") << e.what();
+    }
 }
 
 // The first sidelobe of a pattern: the largest value after the first local minimum.

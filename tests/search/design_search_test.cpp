@@ -388,7 +388,7 @@ TEST(SearchBoundsDefaults, FractionsOfTheDiameterAndSixtyToTwoHundredDegrees) {
 struct RefusalCase {
     std::string name;
     SearchRequest request;
-    std::string flag;
+    std::string field; // the request's input refused
 };
 
 void PrintTo(const RefusalCase &c, std::ostream *os) {
@@ -409,92 +409,93 @@ SearchRequest with(SearchRequest request, auto change) {
 }
 
 const RefusalCase refusal_cases[] = {
-    {"DiameterZero", with(feed_request(), [](auto &s) { s.diameter = 0; }), "--diameter"},
-    {"DiameterNegative", with(feed_request(), [](auto &s) { s.diameter = -3; }), "--diameter"},
-    {"BeamwidthZero", with(feed_request(), [](auto &s) { s.beamwidth = 0; }), "--beamwidth"},
+    {"DiameterZero", with(feed_request(), [](auto &s) { s.diameter = 0; }), "diameter"},
+    {"DiameterNegative", with(feed_request(), [](auto &s) { s.diameter = -3; }), "diameter"},
+    {"BeamwidthZero", with(feed_request(), [](auto &s) { s.beamwidth = 0; }), "beamwidth"},
     {"SubDiameterMinAboveMax",
      with(feed_request(),
           [](auto &s) {
               s.sub_diameter = SearchRange{5, 4};
           }),
-     "--sub-diameter"},
+     "sub_diameter"},
     {"SubDiameterNegative",
      with(feed_request(),
           [](auto &s) {
               s.sub_diameter = SearchRange{-1, 4};
           }),
-     "--sub-diameter"},
+     "sub_diameter"},
     {"SubDiameterZero",
      with(feed_request(),
           [](auto &s) {
               s.sub_diameter = SearchRange{0, 4};
           }),
-     "--sub-diameter"},
+     "sub_diameter"},
     {"FocalLengthMinAboveMax",
      with(feed_request(),
           [](auto &s) {
               s.focal_length = SearchRange{20, 10};
           }),
-     "--focal-length"},
+     "focal_length"},
     {"FocalLengthNegative",
      with(feed_request(),
           [](auto &s) {
               s.focal_length = SearchRange{-20, -10};
           }),
-     "--focal-length"},
+     "focal_length"},
     {"FeedAngleMinAboveMax",
      with(feed_request(),
           [](auto &s) {
               s.feed_angle_deg = SearchRange{150, 90};
           }),
-     "--feed-angle"},
+     "feed_angle"},
     {"FeedAngleNegative",
      with(feed_request(),
           [](auto &s) {
               s.feed_angle_deg = SearchRange{-60, 90};
           }),
-     "--feed-angle"},
+     "feed_angle"},
     {"FeedAngleFullTurn",
      with(feed_request(),
           [](auto &s) {
               s.feed_angle_deg = SearchRange{60, 360};
           }),
-     "--feed-angle"},
-    {"FrequencyZero", with(feed_request(), [](auto &s) { s.frequency_ghz = 0.0F; }), "--frequency"},
+     "feed_angle"},
+    {"FrequencyZero", with(feed_request(), [](auto &s) { s.frequency_ghz = 0.0F; }),
+     "frequency_ghz"},
     {"UnitOutsideTheMenu",
      with(feed_request(),
           [](auto &s) {
               s.frequency_ghz = 12.0F;
               s.unit = static_cast<LengthUnit>(5);
           }),
-     "--unit"},
+     "unit"},
     {"WavelengthCountNegative",
      with(feed_request(),
           [](auto &s) {
               s.frequency_ghz = 12.0F;
               s.min_sub_wavelengths = -1.0;
           }),
-     "--min-sub-wavelengths"},
+     "min_sub_wavelengths"},
     {"WavelengthCountWithoutFrequency",
-     with(feed_request(), [](auto &s) { s.min_sub_wavelengths = 5.0; }), "--min-sub-wavelengths"},
+     with(feed_request(), [](auto &s) { s.min_sub_wavelengths = 5.0; }), "min_sub_wavelengths"},
     // 5 wavelengths at 1 GHz are 59 in, more than 0.25 D = 9 in.
     {"RaisedLowerBoundAboveMax", with(feed_request(), [](auto &s) { s.frequency_ghz = 1.0F; }),
-     "--min-sub-wavelengths"},
+     "min_sub_wavelengths"},
 };
 
 class SearchRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(SearchRefusal, NamesTheFlagOnOneLine) {
+TEST_P(SearchRefusal, NamesTheInputOnOneLine) {
     const RefusalCase &c = GetParam();
     try {
         (void)resolve_bounds(c.request);
         FAIL() << "accepted";
-    } catch (const SearchRequestError &e) {
-        EXPECT_EQ(e.flag(), c.flag);
-        const std::string message = e.what();
-        EXPECT_EQ(message.rfind(c.flag + ": \"", 0), 0U) << message;
-        EXPECT_EQ(message.substr(message.size() - e.reason().size()), e.reason());
-        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    } catch (const InputError &e) {
+        EXPECT_EQ(e.field(), c.field);
+        EXPECT_FALSE(e.reason().empty());
+        EXPECT_EQ(e.reason().find('\n'), std::string::npos) << e.reason();
+        // The library names inputs, never a face's flags.
+        EXPECT_EQ(e.reason().find("--"), std::string::npos) << e.reason();
     }
 }
 

@@ -4,16 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <fstream>
 #include <string>
 
+#include "ringfocus/common/error.hpp"
 #include "ringfocus/physics/constants.hpp"
 
 namespace ringfocus::physics {
 namespace {
 
-std::string line_message(std::size_t line, const std::string &what) {
-    return "feed pattern line " + std::to_string(line) + ": " + what;
+constexpr const char *field = "feed_pattern";
+
+InputError line_error(std::size_t line, const std::string &what) {
+    return InputError(field, "line " + std::to_string(line) + ": " + what);
 }
 
 // Reads the numbers of one line; false if anything but numbers and separators is there.
@@ -63,35 +66,53 @@ std::vector<FeedTableRow> parse_feed_table(std::string_view text) {
         const std::size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string_view::npos || line[first] == '#') continue;
         if (!read_numbers(line, values) || values.size() < 3 || values.size() > 4)
-            throw std::invalid_argument(
-                line_message(line_number, "expected angle, E-plane dB, H-plane dB [, phase]"));
+            throw line_error(line_number, "expected angle, E-plane dB, H-plane dB [, phase]");
+        if (rows.size() == max_feed_table_rows)
+            throw InputError(field,
+                             "has more than " + std::to_string(max_feed_table_rows) + " rows");
         rows.push_back({values[0], values[1], values[2], values.size() == 4 ? values[3] : 0.0});
     }
     FeedPattern::measured(rows); // validates
     return rows;
 }
 
+std::vector<FeedTableRow> read_feed_table(std::istream &in) {
+    std::string text(max_feed_table_bytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) throw InputError(field, "cannot be read");
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > max_feed_table_bytes)
+        throw InputError(field,
+                         "is larger than " + std::to_string(max_feed_table_bytes) + " bytes");
+    return parse_feed_table(text);
+}
+
+std::vector<FeedTableRow> read_feed_table_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw InputError(field, "cannot be opened");
+    return read_feed_table(in);
+}
+
 FeedPattern FeedPattern::cosine_power(double q) {
     if (!(q >= 0.0 && std::isfinite(q)))
-        throw std::invalid_argument("feed pattern: cosine power not a finite number at least 0");
+        throw InputError("beamwidth", "and level give no feed pattern cos^q(theta/2) with a "
+                                      "finite q at least 0");
     FeedPattern pattern;
     pattern.q_ = q;
     return pattern;
 }
 
 FeedPattern FeedPattern::measured(std::vector<FeedTableRow> rows) {
-    if (rows.size() < 2) throw std::invalid_argument("feed pattern: fewer than two rows");
-    if (rows.front().angle_deg != 0.0)
-        throw std::invalid_argument("feed pattern: the first angle must be 0");
+    if (rows.size() < 2) throw InputError(field, "has fewer than two rows");
+    if (rows.front().angle_deg != 0.0) throw InputError(field, "must start at the angle 0");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const FeedTableRow &r = rows[i];
         if (!std::isfinite(r.angle_deg) || !std::isfinite(r.e_plane_db) ||
             !std::isfinite(r.h_plane_db) || !std::isfinite(r.phase_deg))
-            throw std::invalid_argument(line_message(i + 1, "not a finite number"));
+            throw line_error(i + 1, "not a finite number");
         if (i > 0 && !(r.angle_deg > rows[i - 1].angle_deg))
-            throw std::invalid_argument(line_message(i + 1, "angles must ascend"));
-        if (r.angle_deg > 180.0)
-            throw std::invalid_argument(line_message(i + 1, "angle beyond 180 degrees"));
+            throw line_error(i + 1, "angles must ascend");
+        if (r.angle_deg > 180.0) throw line_error(i + 1, "angle beyond 180 degrees");
     }
     FeedPattern pattern;
     pattern.rows_ = std::move(rows);

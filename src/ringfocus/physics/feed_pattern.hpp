@@ -12,6 +12,9 @@
 #pragma once
 
 #include <complex>
+#include <cstddef>
+#include <istream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,19 +29,35 @@ struct FeedTableRow {
     double phase_deg = 0;
 };
 
+// The largest measured table read, in bytes and in rows. A table at every hundredth of a
+// degree from 0 to 180 degrees has 18,001 rows of about 30 bytes: 1 MiB and 20,000 rows
+// hold that with room, and bound the memory and time of reading any file named as a table
+// (a device that never ends, such as /dev/zero, is refused after its first MiB).
+inline constexpr std::size_t max_feed_table_bytes = std::size_t{1} << 20;
+inline constexpr std::size_t max_feed_table_rows = 20000;
+
 // Reads a measured table from text: one row per line of three or four numbers separated by
 // blanks, tabs or commas; empty lines and lines starting with '#' are skipped. Throws
-// std::invalid_argument naming the line when a line does not read, and when the table is
-// not a valid pattern (see FeedPattern::measured).
+// InputError("feed_pattern") naming the line when a line does not read, for more than
+// max_feed_table_rows rows, and when the table is not a valid pattern (see
+// FeedPattern::measured).
 std::vector<FeedTableRow> parse_feed_table(std::string_view text);
+
+// Reads a measured table from a stream, at most max_feed_table_bytes of it: a longer stream
+// is refused (InputError("feed_pattern")) without reading on. The one reader of a table file
+// for every face.
+std::vector<FeedTableRow> read_feed_table(std::istream &in);
+// The same from the file at `path`; a file that cannot be opened or read is refused.
+std::vector<FeedTableRow> read_feed_table_file(const std::string &path);
 
 class FeedPattern {
   public:
-    // The balanced cos^q(theta/2) pattern. Throws std::invalid_argument for a q that is not
-    // a finite number at least 0.
+    // The balanced cos^q(theta/2) pattern. Throws InputError("beamwidth") for a q that is
+    // not a finite number at least 0 (the beamwidth and level give no such pattern).
     static FeedPattern cosine_power(double q);
     // A measured pattern: at least two rows, the first at 0 degrees, angles strictly
-    // ascending up to at most 180, every value finite. Throws std::invalid_argument otherwise.
+    // ascending up to at most 180, every value finite. Throws InputError("feed_pattern")
+    // otherwise.
     static FeedPattern measured(std::vector<FeedTableRow> rows);
 
     struct Planes {

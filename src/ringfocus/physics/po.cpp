@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ringfocus/analysis/requests.hpp"
 #include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/analysis/series.hpp"
 #include "ringfocus/common/error.hpp"
@@ -89,16 +90,15 @@ Direction direction_of(double angle_deg) {
 std::vector<double> pattern_angles(const PoSettings &settings) {
     if (!std::isfinite(settings.angle_start) || !std::isfinite(settings.angle_stop) ||
         !std::isfinite(settings.angle_step))
-        throw std::invalid_argument("pattern angle not a finite number");
+        throw InputError("angle_deg", "must be finite numbers");
     for (const double phi : settings.planes_deg)
-        if (!std::isfinite(phi)) throw std::invalid_argument("pattern plane not a finite number");
+        if (!std::isfinite(phi)) throw InputError("planes_deg", "must be finite numbers");
     // Angles given one by one.
     if (!settings.angles_deg.empty()) {
         for (const double a : settings.angles_deg)
-            if (!std::isfinite(a)) throw std::invalid_argument("pattern angle not a finite number");
+            if (!std::isfinite(a)) throw InputError("angle_deg", "must be finite numbers");
         if (settings.angles_deg.size() > static_cast<std::size_t>(max_rows))
-            throw std::invalid_argument("more than " + std::to_string(max_rows) +
-                                        " pattern angles");
+            throw InputError("angle_deg", "has more than " + std::to_string(max_rows) + " angles");
         return settings.angles_deg;
     }
     // A series.
@@ -107,8 +107,7 @@ std::vector<double> pattern_angles(const PoSettings &settings) {
     const double count =
         std::floor((settings.angle_stop - settings.angle_start) / settings.angle_step + 1e-9);
     if (!(count < static_cast<double>(max_rows)))
-        throw std::invalid_argument("pattern series of more than " + std::to_string(max_rows) +
-                                    " angles");
+        throw InputError("angle_deg", "makes more than " + std::to_string(max_rows) + " angles");
     for (std::size_t i = 0; i <= static_cast<std::size_t>(count); ++i)
         angles.push_back(settings.angle_start + static_cast<double>(i) * settings.angle_step);
     return angles;
@@ -133,7 +132,7 @@ double wavelength_in_unit(double frequency_ghz, LengthUnit unit) {
     // An enumerator beyond the four units (a cast code) names no length.
     (void)length_unit_of_code(static_cast<std::int32_t>(unit));
     if (!(frequency_ghz > 0.0 && std::isfinite(frequency_ghz)))
-        throw std::invalid_argument("frequency not a positive number");
+        throw InputError("frequency_ghz", "must be a positive number");
     return speed_of_light / (frequency_ghz * static_cast<double>(unit_metres(unit)));
 }
 
@@ -148,7 +147,7 @@ PoSolution currents_of(const ReflectorSystem &system, double wavelength, double 
     s.feed = system.feed;
     s.feed_power = feed_power(system.feed);
     if (!(s.feed_power > 0.0 && std::isfinite(s.feed_power)))
-        throw std::invalid_argument("the feed radiates no finite power");
+        throw InputError("feed", "radiates no finite power");
     const double panel = wavelength / (panels_per_wavelength * sampling);
 
     const auto feed_currents = [&](std::vector<SurfaceNode> nodes, double &intercepted) {
@@ -164,8 +163,9 @@ PoSolution currents_of(const ReflectorSystem &system, double wavelength, double 
         std::vector<SurfaceNode> sub_nodes = sample_curve(*system.sub, panel);
         if (static_cast<double>(sub_nodes.size()) * static_cast<double>(main_nodes.size()) >
             max_near_field_pairs)
-            throw std::invalid_argument("the sampling asks for more than 1e8 node pairs of the "
-                                        "near field: lower the frequency or the sampling");
+            throw InputError("frequency_ghz",
+                             "asks for more than 1e8 node pairs of the near field: lower "
+                             "the frequency or the sampling");
         s.sub = feed_currents(std::move(sub_nodes), s.first_intercepted);
         const std::vector<FieldSample> fields =
             with_power ? near_field(*s.sub, s.k, main_nodes, sampling, threads)
@@ -212,9 +212,9 @@ FarField total_far_field(const PoSolution &solution, double theta) {
 PoResult analyse_system(const ReflectorSystem &system, double wavelength,
                         const PoSettings &settings) {
     if (!(wavelength > 0.0 && std::isfinite(wavelength)))
-        throw std::invalid_argument("wavelength not a positive number");
+        throw InputError("wavelength", "must be a positive number");
     if (!(settings.sampling > 0.0 && std::isfinite(settings.sampling)))
-        throw std::invalid_argument("sampling factor not a positive number");
+        throw InputError("sampling", "must be a positive number");
     const std::vector<double> angles = pattern_angles(settings);
     PoSolution s = solve_currents(system, wavelength, settings.sampling, settings.threads);
     PoResult result;
@@ -299,9 +299,10 @@ PoResult analyse_system(const ReflectorSystem &system, double wavelength,
 ReflectorSystem ring_focus_system(const Design &g, FeedPattern pattern) {
     for (const float quantity : {g.F, g.D, g.Ds, g.d, g.vf, g.a2})
         if (!std::isfinite(quantity))
-            throw std::domain_error("the design has a quantity that is not a finite number");
+            throw InputError("design", "has a quantity that is not a finite number");
     if (!(g.F > 0.0F && g.Ds > 0.0F && g.D > g.Ds))
-        throw std::domain_error("the design needs F and Ds positive and D larger than Ds");
+        throw InputError("design", "needs F and Ds positive and D larger than Ds for "
+                                   "physical optics");
     const double F = g.F;
     const double D = g.D;
     const double Ds = g.Ds;
@@ -352,11 +353,11 @@ ReflectorSystem ring_focus_system(const Design &g, FeedPattern pattern) {
         const double r = radius(theta);
         const double rho = rho_at(theta);
         if (!(std::isfinite(r) && r > 0.0 && rho > previous_rho))
-            throw std::domain_error("the subreflector's conic does not reach its rim");
+            throw InputError("design", "has a subreflector whose conic does not reach its rim");
         previous_rho = rho;
     }
     if (!(std::fabs(previous_rho - Ds / 2.0) <= 1e-9 * Ds))
-        throw std::domain_error("the subreflector's conic does not reach its rim");
+        throw InputError("design", "has a subreflector whose conic does not reach its rim");
     const auto sub_point = [=](double t) {
         const double theta = t * rim;
         const double st = std::sin(theta);
@@ -415,6 +416,7 @@ std::optional<std::string> power_balance_warning(double radiated_over_feed_power
 
 PoResult physical_optics(const SolvedDesign &solved, const FeedChoice &feed,
                          const PoSettings &settings) {
+    check_beamwidth(feed.beamwidth);
     const double lambda = wavelength_in_unit(settings.frequency_ghz, settings.unit);
     const FeedEvaluation go = evaluate_feed(solved, feed.beamwidth, feed.level);
     const FeedPattern pattern =

@@ -48,11 +48,11 @@
 
 namespace ringfocus::physics {
 
-// Settings of an analysis. The analysis throws std::invalid_argument for a frequency or a
-// sampling factor that is not a positive finite number, a unit code outside 1 to 4, an
-// angle of the series or a plane that is not finite, a series of more than max_rows angles,
-// or a sampling too fine for the limits below; a series with a step that is not positive,
-// or a stop below its start, gives no rows.
+// Settings of an analysis. The analysis throws InputError (fields frequency_ghz, sampling,
+// unit, angle_deg, planes_deg) for a frequency or a sampling factor that is not a positive finite
+// number, a unit code outside 1 to 4, an angle of the series or a plane that is not finite, a
+// series of more than max_rows angles, or a sampling too fine for the limits below; a series with a
+// step that is not positive, or a stop below its start, gives no rows.
 struct PoSettings {
     double frequency_ghz = 0;
     LengthUnit unit = LengthUnit::Metre;                           // of the design's lengths
@@ -160,7 +160,7 @@ inline constexpr double max_near_field_pairs = 1e8;
 
 // Samples the curves, puts PO currents on the first reflector from the feed's field and,
 // with a subreflector, on the main reflector from the subreflector's near field; records
-// the feed's power and the powers arriving on both reflectors. Throws std::invalid_argument
+// the feed's power and the powers arriving on both reflectors. Throws InputError
 // when the sampling exceeds max_panels_per_curve or max_near_field_pairs, or when the feed
 // radiates no power (or an infinite one).
 PoSolution solve_currents(const ReflectorSystem &system, double wavelength, double sampling,
@@ -178,7 +178,7 @@ double on_axis_gain_dbi(const ReflectorSystem &system, double wavelength, double
 FarField total_far_field(const PoSolution &solution, double theta);
 
 // The whole analysis at one wavelength (settings' frequency and unit are not used; a
-// wavelength that is not a positive finite number throws std::invalid_argument).
+// wavelength that is not a positive finite number throws InputError("wavelength")).
 PoResult analyse_system(const ReflectorSystem &system, double wavelength,
                         const PoSettings &settings);
 
@@ -190,7 +190,7 @@ PoResult analyse_system(const ReflectorSystem &system, double wavelength,
 void set_pattern_angles(PoSettings &settings, const Series &series);
 
 // Wavelength in the length unit; throws InputError("unit") for a value that is none of the
-// four units, std::invalid_argument for a frequency that is not positive.
+// four units, InputError("frequency_ghz") for a frequency that is not positive.
 double wavelength_in_unit(double frequency_ghz, LengthUnit unit);
 
 // The ring-focus design as bodies of revolution, in antenna coordinates: z on the axis,
@@ -198,7 +198,7 @@ double wavelength_in_unit(double frequency_ghz, LengthUnit unit);
 // Main reflector rho from Ds/2 to D/2 on the paraboloid whose focus ring has radius
 // d + Ds/2; subreflector the conic with foci at the feed (0, vf) and the focus point of the
 // same half-plane, through |P - feed| - |P - focus| = 2a (the design's signed 2a), from the
-// axis out to rho = Ds/2. The feed radiates toward +z. Throws std::domain_error when that
+// axis out to rho = Ds/2. The feed radiates toward +z. Throws InputError("design") when that
 // conic does not reach the rim on one branch (a design whose axis-offset search failed
 // can give such a conic), and for a design that is no antenna: a quantity used here not
 // finite, F or Ds not positive, or D not larger than Ds.
@@ -217,8 +217,9 @@ struct FeedChoice {
 // PO of a solved design with the GO values of the same design and feed beside it (the
 // feed evaluation's spillover and taper, the angle pattern's directivity, and the angle
 // pattern in dBi at the pattern angles, each angle rounded to single precision). Throws as
-// wavelength_in_unit, analyse_system and ring_focus_system do, and std::invalid_argument
+// wavelength_in_unit, analyse_system and ring_focus_system do, and InputError("beamwidth")
 // when the feed's beamwidth and level give no cosine power (FeedPattern::cosine_power).
+// Every input of an analysis is checked here, once, for every face.
 PoResult physical_optics(const SolvedDesign &solved, const FeedChoice &feed,
                          const PoSettings &settings);
 

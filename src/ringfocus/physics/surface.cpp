@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "ringfocus/common/error.hpp"
+
 namespace ringfocus::physics {
 namespace {
 
@@ -51,14 +53,14 @@ double curve_length(const GeneratingCurve &curve) {
 
 std::vector<SurfaceNode> sample_curve(const GeneratingCurve &curve, double panel_length) {
     if (!(panel_length > 0.0 && std::isfinite(panel_length)))
-        throw std::invalid_argument("panel length not a positive number");
+        throw InputError("sampling", "gives no positive panel length");
     const std::vector<double> s = arc_length_table(curve);
     const double length = s.back();
     const double wanted = std::ceil(length / panel_length);
     if (wanted > static_cast<double>(max_panels_per_curve))
-        throw std::invalid_argument(
-            "the sampling asks for more than " + std::to_string(max_panels_per_curve) +
-            " panels on one reflector: lower the frequency or the sampling");
+        throw InputError("frequency_ghz",
+                         "asks for more than " + std::to_string(max_panels_per_curve) +
+                             " panels on one reflector: lower the frequency or the sampling");
     const std::size_t panels = wanted >= 1.0 ? static_cast<std::size_t>(wanted) : 1;
     std::vector<SurfaceNode> nodes;
     nodes.reserve(panels * nodes_per_panel);

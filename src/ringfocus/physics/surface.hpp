@@ -8,7 +8,7 @@
 // Contract: the curve is smooth, rho(t) >= 0, and (drho, dz) never vanishes. Outside it the
 // sampling returns nodes with non-finite members or none at all. A panel length that is not
 // a positive finite number, or one that would cut the curve into more than
-// max_panels_per_curve panels, throws std::invalid_argument before any node is made.
+// max_panels_per_curve panels, throws InputError before any node is made.
 #pragma once
 
 #include <array>
@@ -71,8 +71,8 @@ inline constexpr std::size_t max_panels_per_curve = std::size_t{1} << 16;
 double curve_length(const GeneratingCurve &curve);
 
 // The curve cut into ceil(length / panel_length) panels of equal arc length (at least one),
-// eight Gauss-Legendre nodes on each, panel after panel. Throws std::invalid_argument as
-// stated above.
+// eight Gauss-Legendre nodes on each, panel after panel. Throws InputError as stated
+// above.
 std::vector<SurfaceNode> sample_curve(const GeneratingCurve &curve, double panel_length);
 
 } // namespace ringfocus::physics

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "ringfocus/analysis/requests.hpp"
 #include "ringfocus/common/units.hpp"
 #include "ringfocus/physics/po.hpp"
 
@@ -281,15 +282,14 @@ std::string number_text(double x) {
 
 // A range given or its default: finite, 0 < MIN <= MAX < exclusive_max.
 SearchRange checked_range(const std::optional<SearchRange> &given, const SearchRange &fallback,
-                          const std::string &flag, double exclusive_max) {
+                          const std::string &field, double exclusive_max) {
     const SearchRange r = given.value_or(fallback);
-    const std::string shown = number_text(r.min) + ":" + number_text(r.max);
     if (!(std::isfinite(r.min) && std::isfinite(r.max)))
-        throw SearchRequestError(flag, shown, "must have finite MIN and MAX");
-    if (!(r.min > 0.0)) throw SearchRequestError(flag, shown, "must have a positive MIN");
-    if (r.min > r.max) throw SearchRequestError(flag, shown, "has MIN greater than MAX");
+        throw InputError(field, "must have finite MIN and MAX");
+    if (!(r.min > 0.0)) throw InputError(field, "must have a positive MIN");
+    if (r.min > r.max) throw InputError(field, "has MIN greater than MAX");
     if (!(r.max < exclusive_max))
-        throw SearchRequestError(flag, shown, "must have MAX below " + number_text(exclusive_max));
+        throw InputError(field, "must have MAX below " + number_text(exclusive_max));
     return r;
 }
 
@@ -471,64 +471,58 @@ Candidate evaluate_candidate(float diameter, float beamwidth, float level, float
 SearchBounds resolve_bounds(const SearchRequest &request) {
     const double D = request.diameter;
     const double unbounded = std::numeric_limits<double>::infinity();
-    if (!(D > 0.0 && std::isfinite(D)))
-        throw SearchRequestError("--diameter", number_text(D), "must be positive");
-    if (request.beamwidth == 0.0F || !std::isfinite(request.beamwidth))
-        throw SearchRequestError("--beamwidth", number_text(request.beamwidth),
-                                 "must be a number other than zero");
-    if (!std::isfinite(request.level))
-        throw SearchRequestError("--level", number_text(request.level), "must be finite");
+    if (!(D > 0.0 && std::isfinite(D))) throw InputError("diameter", "must be positive");
+    if (!std::isfinite(request.beamwidth)) throw InputError("beamwidth", "must be finite");
+    check_beamwidth(request.beamwidth);
+    if (!std::isfinite(request.level)) throw InputError("level", "must be finite");
     SearchBounds b;
     b.sub_diameter = checked_range(request.sub_diameter, scaled(default_sub_diameter_fraction, D),
-                                   "--sub-diameter", unbounded);
+                                   "sub_diameter", unbounded);
     b.focal_length = checked_range(request.focal_length, scaled(default_focal_length_fraction, D),
-                                   "--focal-length", unbounded);
-    b.feed_angle_deg = checked_range(request.feed_angle_deg, default_feed_angle_deg, "--feed-angle",
-                                     full_turn_deg);
+                                   "focal_length", unbounded);
+    b.feed_angle_deg =
+        checked_range(request.feed_angle_deg, default_feed_angle_deg, "feed_angle", full_turn_deg);
     // Fractions of D narrow the bounds of Ds and F.
     const auto narrow = [&](SearchRange &r, const std::optional<SearchRange> &fraction,
-                            const std::string &flag, double exclusive_max) {
+                            const std::string &field, double exclusive_max) {
         if (!fraction) return;
-        const SearchRange f = checked_range(fraction, {}, flag, exclusive_max);
+        const SearchRange f = checked_range(fraction, {}, field, exclusive_max);
         r.min = std::max(r.min, f.min * D);
         r.max = std::min(r.max, f.max * D);
         if (r.min > r.max)
-            throw SearchRequestError(flag, number_text(f.min) + ":" + number_text(f.max),
-                                     "leaves no value within the other bounds");
+            throw InputError(field, number_text(f.min) + ":" + number_text(f.max) +
+                                        " leaves no value within the other bounds");
     };
-    narrow(b.sub_diameter, request.sub_fraction, "--sub-fraction", 1.0);
-    narrow(b.focal_length, request.focal_ratio, "--focal-ratio", unbounded);
+    narrow(b.sub_diameter, request.sub_fraction, "sub_fraction", 1.0);
+    narrow(b.focal_length, request.focal_ratio, "focal_ratio", unbounded);
     const SearchConstraints &k = request.constraints;
-    if (k.rim_level_db) (void)checked_range(k.rim_level_db, {}, "--rim-level", unbounded);
-    if (k.feed_position) (void)checked_range(k.feed_position, {}, "--feed-position", unbounded);
-    for (const auto &[limit, flag] :
-         {std::pair{k.max_length, "--max-length"}, std::pair{k.max_depth, "--max-depth"}})
+    if (k.rim_level_db) (void)checked_range(k.rim_level_db, {}, "rim_level", unbounded);
+    if (k.feed_position) (void)checked_range(k.feed_position, {}, "feed_position", unbounded);
+    for (const auto &[limit, field] :
+         {std::pair{k.max_length, "max_length"}, std::pair{k.max_depth, "max_depth"}})
         if (limit && !(*limit > 0.0 && std::isfinite(*limit)))
-            throw SearchRequestError(flag, number_text(*limit), "must be positive");
+            throw InputError(field, "must be positive");
 
     if (request.objective == SearchObjective::PhysicalOptics && !request.frequency_ghz)
-        throw SearchRequestError("--objective", "po", "needs --frequency and --unit");
+        throw InputError("objective", "po needs a frequency and a unit");
     if (request.min_sub_wavelengths && !request.frequency_ghz)
-        throw SearchRequestError("--min-sub-wavelengths", number_text(*request.min_sub_wavelengths),
-                                 "needs --frequency");
+        throw InputError("min_sub_wavelengths", "needs a frequency");
     if (!request.frequency_ghz) return b;
     const float frequency = *request.frequency_ghz;
     if (!(frequency > 0.0F && std::isfinite(frequency)))
-        throw SearchRequestError("--frequency", number_text(frequency), "must be positive");
+        throw InputError("frequency_ghz", "must be positive");
     if (!valid_unit_code(static_cast<std::int32_t>(request.unit)))
-        throw SearchRequestError("--unit", std::to_string(static_cast<std::int32_t>(request.unit)),
-                                 "must be one of in, ft, mm, m");
+        throw InputError("unit", "must be one of in, ft, mm, m");
     const double count = request.min_sub_wavelengths.value_or(default_min_sub_wavelengths);
     if (!(count >= 0.0 && std::isfinite(count)))
-        throw SearchRequestError("--min-sub-wavelengths", number_text(count),
-                                 "must not be negative");
+        throw InputError("min_sub_wavelengths", "must not be negative");
     // The wavelength in the design's unit, as a pattern of the program computes it.
     const double lowest = count * static_cast<double>(wavelength(frequency, request.unit));
     if (lowest > b.sub_diameter.max)
-        throw SearchRequestError("--min-sub-wavelengths", number_text(count),
-                                 "wavelengths (" + number_text(lowest) +
-                                     ") exceed the largest subreflector diameter " +
-                                     number_text(b.sub_diameter.max));
+        throw InputError("min_sub_wavelengths", number_text(count) + " wavelengths (" +
+                                                    number_text(lowest) +
+                                                    ") exceed the largest subreflector diameter " +
+                                                    number_text(b.sub_diameter.max));
     b.sub_diameter.min = std::max(b.sub_diameter.min, lowest);
     return b;
 }

@@ -51,6 +51,7 @@
 
 #include "ringfocus/analysis/feed.hpp"
 #include "ringfocus/analysis/solve.hpp"
+#include "ringfocus/common/error.hpp"
 #include "ringfocus/common/units.hpp"
 
 namespace ringfocus {
@@ -111,26 +112,14 @@ struct SearchRequest {
 
 inline constexpr double default_min_sub_wavelengths = 5.0;
 
-// Bad arguments: which flag, its value, and what is wrong with it. The message is one line,
-// FLAG: "VALUE" REASON.
-class SearchRequestError : public std::invalid_argument {
-  public:
-    SearchRequestError(std::string flag, const std::string &value, std::string reason)
-        : std::invalid_argument(flag + ": \"" + value + "\" " + reason), flag_(std::move(flag)),
-          reason_(std::move(reason)) {}
-    [[nodiscard]] const std::string &flag() const { return flag_; }
-    [[nodiscard]] const std::string &reason() const { return reason_; }
-
-  private:
-    std::string flag_;
-    std::string reason_;
-};
-
 // The bounds of a request with its defaults and the wavelength rule applied. Throws
-// SearchRequestError for a diameter that is not positive, a beamwidth of 0, a range with
-// MIN > MAX or MIN not positive (or a feed angle of 360 degrees or more), a frequency that
-// is not positive, a unit code outside 1 to 4, a negative wavelength count, and a raised
-// lower bound of Ds above its upper bound, and the PO objective without a frequency.
+// InputError (fields diameter, beamwidth, level, sub_diameter, focal_length, feed_angle,
+// frequency_ghz, unit, min_sub_wavelengths, sub_fraction, focal_ratio, rim_level,
+// feed_position, max_length, max_depth, objective) for a diameter that is not positive, a
+// beamwidth of 0, a range with MIN > MAX or MIN not positive (or a feed angle of 360 degrees
+// or more), a frequency that is not positive, a unit code outside 1 to 4, a negative
+// wavelength count, a raised lower bound of Ds above its upper bound, a fraction or
+// constraint that leaves no value, and the PO objective without a frequency.
 SearchBounds resolve_bounds(const SearchRequest &request);
 
 // What resolve_bounds changed of the request's bounds, one sentence each for people (the
@@ -283,7 +272,7 @@ Candidate evaluate_candidate(float diameter, float beamwidth, float level, float
                              float focal_length, float feed_angle_deg,
                              const SearchConstraints &constraints = {});
 
-// The search of a request: its bounds (resolve_bounds, which may throw SearchRequestError), every
+// The search of a request: its bounds (resolve_bounds, which may throw InputError), every
 // candidate through evaluate_candidate.
 SearchResult search_design(const SearchRequest &request);
 
