@@ -90,6 +90,10 @@ class Cursor {
         return std::string_view(held_[ahead]);
     }
     [[nodiscard]] std::size_t line_number() const { return pos_ + 1; }
+    bool keeping_rows = true; // of the design being read
+    std::size_t rows_kept = 0;
+    // The number of the last line when the stream ended inside it (it is left out).
+    [[nodiscard]] std::optional<std::size_t> cut_short_at() const { return cut_short_at_; }
     void advance(std::size_t n = 1) {
         for (std::size_t i = 0; i < n; ++i) {
             if (!held_.empty()) held_.pop_front();
@@ -100,8 +104,12 @@ class Cursor {
     [[noreturn]] void fail(std::string_view expected) {
         const auto line = peek();
         if (!line) {
-            throw ParseError(line_number(), "the listing ends here, but " + std::string(expected) +
-                                                " should follow: it is cut off");
+            throw ParseError(line_number(),
+                             std::string(cut_short_at_ ? "the listing ends inside this line (it "
+                                                         "has no line end)"
+                                                       : "the listing ends here") +
+                                 ", but " + std::string(expected) +
+                                 " should follow: it is cut off");
         }
         throw ParseError(line_number(),
                          "expected " + std::string(expected) + ", found " + quoted(*line));
@@ -138,8 +146,8 @@ class Cursor {
         for (;;) {
             const auto c = buffer.sbumpc();
             if (c == std::char_traits<char>::eof()) {
-                if (line.empty()) return false;
-                throw ParseError(number, "the last line has no line end: the listing is cut off");
+                if (!line.empty()) cut_short_at_ = number;
+                return false;
             }
             if (c == '\n') break;
             if (line.size() >= max_line_length + 1) { // room for the CR of CR LF
@@ -157,6 +165,7 @@ class Cursor {
     std::deque<std::string> held_; // the line at the position and those looked ahead at
     std::size_t pos_ = 0;          // lines passed
     bool ended_ = false;
+    std::optional<std::size_t> cut_short_at_;
 };
 
 // The fields of a line that fits the record, as numbers (a text field keeps its text
@@ -241,13 +250,17 @@ std::string columns(const schema::RecordLayout &row) {
     return out;
 }
 
-// The rows that follow, as long as they fit the row layout.
+// The rows that follow, as long as they fit the row layout; kept only when the design's
+// rows are.
 std::vector<std::vector<Number>> rows(Cursor &in, const schema::RecordLayout &row) {
     std::vector<std::vector<Number>> out;
     while (const auto line = in.peek()) {
         auto r = match(*line, row);
         if (!r) break;
-        out.push_back(std::move(*r));
+        if (in.keeping_rows) {
+            out.push_back(std::move(*r));
+            ++in.rows_kept;
+        }
         in.advance();
     }
     return out;
@@ -547,7 +560,7 @@ Listing parse_listing(std::string_view text) {
     return parse_listing(stream);
 }
 
-Listing parse_listing(std::istream &stream) {
+Listing parse_listing(std::istream &stream, const ReadOptions &options) {
     Cursor in(stream);
     const Layouts L;
     Listing listing;
@@ -564,18 +577,22 @@ Listing parse_listing(std::istream &stream) {
             }
             in.fail(expected_after(last, L));
         }
+        in.keeping_rows =
+            !options.keeps_rows_of || options.keeps_rows_of(listing.designs.size() + 1);
         listing.designs.push_back(design(in, L));
     }
+    listing.cut_short_at = in.cut_short_at();
+    listing.rows_kept = in.rows_kept;
     return listing;
 }
 
-Listing read_listing(const std::filesystem::path &path) {
+Listing read_listing(const std::filesystem::path &path, const ReadOptions &options) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         throw std::runtime_error(path.string() + " is a folder, not a listing file");
     std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error("cannot open " + path.string());
-    Listing listing = parse_listing(file);
+    Listing listing = parse_listing(file, options);
     if (file.bad()) throw std::runtime_error("cannot read " + path.string());
     return listing;
 }

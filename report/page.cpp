@@ -59,6 +59,16 @@ std::string render_page(const Listing &listing, const PageInfo &info) {
         out += "</ol></nav>";
     }
     out += "</header>";
+    if (listing.cut_short_at) {
+        out += blocks::note("warning",
+                            "This listing is cut short: its last line (line " +
+                                std::to_string(*listing.cut_short_at) +
+                                ") has no line end, so the run's writing stopped part way (a full "
+                                "disk or a file size limit, for instance). The page draws the "
+                                "listing up to its last whole line: the report or table it ends in "
+                                "lacks the rest of its lines, and what the run did after is not "
+                                "in the listing.");
+    }
     if (listing.designs.empty()) {
         out += blocks::note("note",
                             "The listing holds no design: the run ended before its first design.");
