@@ -92,6 +92,7 @@ class Cursor {
     [[nodiscard]] std::size_t line_number() const { return pos_ + 1; }
     bool keeping_rows = true; // of the design being read
     std::size_t rows_kept = 0;
+    std::size_t last_row_line = 0; // of the last table row read
     // The number of the last line when the stream ended inside it (it is left out).
     [[nodiscard]] std::optional<std::size_t> cut_short_at() const { return cut_short_at_; }
     void advance(std::size_t n = 1) {
@@ -261,6 +262,7 @@ std::vector<std::vector<Number>> rows(Cursor &in, const schema::RecordLayout &ro
             out.push_back(std::move(*r));
             ++in.rows_kept;
         }
+        in.last_row_line = in.line_number();
         in.advance();
     }
     return out;
@@ -583,6 +585,9 @@ Listing parse_listing(std::istream &stream, const ReadOptions &options) {
     }
     listing.cut_short_at = in.cut_short_at();
     listing.rows_kept = in.rows_kept;
+    // At the end the position is one past the last whole line.
+    if (in.last_row_line != 0 && in.last_row_line + 1 == in.line_number())
+        listing.ends_in_rows_at = in.last_row_line;
     return listing;
 }
 

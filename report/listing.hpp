@@ -166,6 +166,11 @@ struct Listing {
     // The number of the last line when it has no line end (and is left out): the run's
     // write stopped part way and the report or table the listing ends in is incomplete.
     std::optional<std::size_t> cut_short_at;
+    // The line of the listing's last record when that record is a table row. A listing
+    // has no closing record, so a run that stopped at the question after a table and a
+    // run whose writing stopped between two rows (the program writes whole lines) leave
+    // the same listing: its last table cannot be vouched for as complete.
+    std::optional<std::size_t> ends_in_rows_at;
     // The table rows held (the rows of designs read without their rows are not).
     std::size_t rows_kept = 0;
 };

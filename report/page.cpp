@@ -69,6 +69,15 @@ std::string render_page(const Listing &listing, const PageInfo &info) {
                                 "lacks the rest of its lines, and what the run did after is not "
                                 "in the listing.");
     }
+    if (listing.ends_in_rows_at) {
+        out += blocks::note(
+            "note", "The listing ends with a row of a table (line " +
+                        std::to_string(*listing.ends_in_rows_at) +
+                        "). A listing has no closing record, so nothing in it tells whether "
+                        "the run stopped at the question after that table or its writing "
+                        "stopped inside the table (a full disk or a file size limit stop "
+                        "the program between whole lines): the last table may lack rows.");
+    }
     if (listing.designs.empty()) {
         out += blocks::note("note",
                             "The listing holds no design: the run ended before its first design.");

@@ -142,6 +142,7 @@ TEST(Cli, ChosenDesignsInFull) {
 // A listing whose write stopped inside a row of a table: the page draws it up to the
 // last whole row, exactly as it draws the listing ending at that row's line end, and
 // says above all of it that the listing is cut short; the program warns and exits 2.
+// Both pages say that the table they end in may lack rows.
 TEST(Cli, ListingCutInsideARowIsDrawnUpToItsLastWholeRowWithAWarning) {
     const TempDir dir;
     const std::string whole = slurp(run_example(dir.path()));
@@ -173,6 +174,10 @@ TEST(Cli, ListingCutInsideARowIsDrawnUpToItsLastWholeRowWithAWarning) {
     ASSERT_NE(at, std::string::npos);
     page.erase(at, page.find("</p>", at) + 4 - at);
     EXPECT_EQ(page, slurp(dir.path() / "ends" / "run.html"));
+    // Both end with a whole row of the table, which no closing record vouches for.
+    EXPECT_NE(page.find("<p class=\"note\">The listing ends with a row of a table (line " +
+                        std::to_string(lines) + ")"),
+              std::string::npos);
 }
 
 // A report ended by a signal while it reads its listing removes its hidden temporary
