@@ -99,6 +99,11 @@ class Cursor {
         return std::string_view(held_[ahead]);
     }
     [[nodiscard]] std::size_t line_number() const { return pos_ + 1; }
+    bool keeping_rows = true; // of the design being read
+    std::size_t rows_kept = 0;
+    std::size_t last_row_line = 0; // of the last table row read
+    // The number of the last line when the stream ended inside it (it is left out).
+    [[nodiscard]] std::optional<std::size_t> cut_short_at() const { return cut_short_at_; }
     void advance(std::size_t n = 1) {
         for (std::size_t i = 0; i < n; ++i) {
             if (!held_.empty()) held_.pop_front();
@@ -109,8 +114,12 @@ class Cursor {
     [[noreturn]] void fail(std::string_view expected) {
         const auto line = peek();
         if (!line) {
-            throw ParseError(line_number(), "the listing ends here, but " + std::string(expected) +
-                                                " should follow: it is cut off");
+            throw ParseError(line_number(),
+                             std::string(cut_short_at_ ? "the listing ends inside this line (it "
+                                                         "has no line end)"
+                                                       : "the listing ends here") +
+                                 ", but " + std::string(expected) +
+                                 " should follow: it is cut off");
         }
         throw ParseError(line_number(),
                          "expected " + std::string(expected) + ", found " + quoted(*line));
@@ -147,8 +156,8 @@ class Cursor {
         for (;;) {
             const auto c = buffer.sbumpc();
             if (c == std::char_traits<char>::eof()) {
-                if (line.empty()) return false;
-                throw ParseError(number, "the last line has no line end: the listing is cut off");
+                if (!line.empty()) cut_short_at_ = number;
+                return false;
             }
             if (c == '\n') break;
             if (line.size() >= max_line_length + 1) { // room for the CR of CR LF
@@ -166,6 +175,7 @@ class Cursor {
     std::deque<std::string> held_; // the line at the position and those looked ahead at
     std::size_t pos_ = 0;          // lines passed
     bool ended_ = false;
+    std::optional<std::size_t> cut_short_at_;
 };
 
 // The fields of a line that fits the record, as numbers (a text field keeps its text
@@ -250,13 +260,18 @@ std::string columns(const schema::RecordLayout &row) {
     return out;
 }
 
-// The rows that follow, as long as they fit the row layout.
+// The rows that follow, as long as they fit the row layout; kept only when the design's
+// rows are.
 std::vector<std::vector<Number>> rows(Cursor &in, const schema::RecordLayout &row) {
     std::vector<std::vector<Number>> out;
     while (const auto line = in.peek()) {
         auto r = match(*line, row);
         if (!r) break;
-        out.push_back(std::move(*r));
+        if (in.keeping_rows) {
+            out.push_back(std::move(*r));
+            ++in.rows_kept;
+        }
+        in.last_row_line = in.line_number();
         in.advance();
     }
     return out;
@@ -596,7 +611,7 @@ Listing parse_listing(std::string_view text) {
     return parse_listing(stream);
 }
 
-Listing parse_listing(std::istream &stream) {
+Listing parse_listing(std::istream &stream, const ReadOptions &options) {
     Cursor in(stream);
     const Layouts L;
     Listing listing;
@@ -613,18 +628,25 @@ Listing parse_listing(std::istream &stream) {
             }
             in.fail(expected_after(last, L));
         }
+        in.keeping_rows =
+            !options.keeps_rows_of || options.keeps_rows_of(listing.designs.size() + 1);
         listing.designs.push_back(design(in, L));
     }
+    listing.cut_short_at = in.cut_short_at();
+    listing.rows_kept = in.rows_kept;
+    // At the end the position is one past the last whole line.
+    if (in.last_row_line != 0 && in.last_row_line + 1 == in.line_number())
+        listing.ends_in_rows_at = in.last_row_line;
     return listing;
 }
 
-Listing read_listing(const std::filesystem::path &path) {
+Listing read_listing(const std::filesystem::path &path, const ReadOptions &options) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         throw std::runtime_error(path.string() + " is a folder, not a listing file");
     std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error("cannot open " + path.string());
-    Listing listing = parse_listing(file);
+    Listing listing = parse_listing(file, options);
     if (file.bad()) throw std::runtime_error("cannot read " + path.string());
     return listing;
 }

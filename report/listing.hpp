@@ -4,14 +4,17 @@
 // literal text followed by fixed-width numeric fields, as records/schema.hpp defines
 // them for the program that writes them. The reader accepts exactly that
 // sequence and nothing else: a line that fits no report at its place, a report cut off
-// in the middle, or a last line without its line end is an error that names the line.
-// A listing may end wherever a run can stop (at any question of the dialogue), so the
-// last design may lack its later reports.
+// in the middle is an error that names the line. A listing may end wherever a run can
+// stop (at any question of the dialogue), so the last design may lack its later reports.
+// A last line without its line end is what a write stopped part way leaves (a full disk,
+// a file size limit): that line is left out, the listing is read up to it and marked as
+// cut short, so that whoever draws it can say that its last table may lack rows.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <stdexcept>
@@ -183,6 +186,25 @@ struct DesignListing {
 
 struct Listing {
     std::vector<DesignListing> designs;
+    // The number of the last line when it has no line end (and is left out): the run's
+    // write stopped part way and the report or table the listing ends in is incomplete.
+    std::optional<std::size_t> cut_short_at;
+    // The line of the listing's last record when that record is a table row. A listing
+    // has no closing record, so a run that stopped at the question after a table and a
+    // run whose writing stopped between two rows (the program writes whole lines) leave
+    // the same listing: its last table cannot be vouched for as complete.
+    std::optional<std::size_t> ends_in_rows_at;
+    // The table rows held (the rows of designs read without their rows are not).
+    std::size_t rows_kept = 0;
+};
+
+// What a reader keeps. A design whose rows are not kept is read and checked as strictly,
+// and keeps everything but the rows of its tables (their number of tables stays): so a
+// reader that keeps the rows of the designs a page draws in full holds the rest of the
+// listing in a few hundred bytes a design, whatever the length of its tables.
+struct ReadOptions {
+    // Whether the rows of design n (numbered from 1) are kept; all when empty.
+    std::function<bool(std::size_t)> keeps_rows_of;
 };
 
 // A listing that does not follow the layout. line() is 1-based; a listing that ends
@@ -205,12 +227,12 @@ Listing parse_listing(std::string_view text);
 
 // The same, reading the stream line by line: the reader holds a line or two of it at a
 // time and stops at the first line that does not fit.
-Listing parse_listing(std::istream &stream);
+Listing parse_listing(std::istream &stream, const ReadOptions &options = {});
 
 // Reads and parses a file (any file that can be read as a stream: a device or a pipe
 // too); throws ParseError, or std::runtime_error when the file
 // cannot be read.
-Listing read_listing(const std::filesystem::path &path);
+Listing read_listing(const std::filesystem::path &path, const ReadOptions &options = {});
 
 // The field reader, public for its tests: a field of exactly `width` characters in the
 // form Fw.d with `decimals` digits after the point, flush right. std::nullopt when the

@@ -1,10 +1,14 @@
 // ringfocus-report [-o OUT.html] [--designs LIST] [--] LISTING: the listing file of a run
 // as one HTML page.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -14,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "listing.hpp"
@@ -37,7 +42,10 @@ constexpr std::string_view usage =
     "                  first 20 of a listing with more; every design is in the summary)\n"
     "  --              what follows is the listing's name, even if it starts with -\n"
     "  --help          show this text\n"
-    "  --version       show the version\n";
+    "  --version       show the version\n"
+    "\n"
+    "Exit status: 0 when the page is written; 1 when nothing is written; 2 when the page\n"
+    "is written from a listing cut short (its last line has no line end).\n";
 
 int fail(const std::string &message) {
     std::cerr << "ringfocus-report: " << message << '\n';
@@ -86,11 +94,104 @@ bool names_a_device(const fs::path &name) {
     return !ec && first != absolute.end() && (*first == "dev" || *first == "proc");
 }
 
-// Writes the whole page to a temporary file beside `target` and renames it into place,
-// so `target` is either left as it was or holds the complete page. A target that
-// exists and is no regular file (a device, a pipe) is written directly.
-std::optional<std::string> write_page(const fs::path &target, std::string_view page) {
-    const auto write_all = [&](int fd) -> int {
+// The hidden temporary page while it exists, for the signal handler below.
+// Deliberate deviation from keeping no globals: a signal handler reaches nothing else, so
+// the name lives in this one buffer, written before the handlers are installed and marked
+// unused before the file is renamed into place.
+std::array<char, 4096> pending_name{};
+volatile std::sig_atomic_t pending = 0;
+
+// SIGINT, SIGTERM or SIGHUP while the temporary page exists: remove it, then end as the
+// signal ends a program (the handler is reset on entry, so the signal raised again kills).
+extern "C" void remove_pending_page(int signal) {
+    if (pending != 0) ::unlink(pending_name.data());
+    ::raise(signal);
+}
+
+constexpr std::array<int, 3> ending_signals{SIGINT, SIGTERM, SIGHUP};
+
+// The page's file. A target that is a regular file or does not exist yet gets the page
+// through a hidden temporary file beside it, created before the listing is read (so a
+// page that cannot be written is known at once) and renamed into place when complete:
+// the target is either left as it was or holds the complete page, and the temporary
+// file is removed however the run ends. A target that exists and is no regular file (a
+// device, a pipe) is written directly.
+class PageFile {
+  public:
+    explicit PageFile(fs::path target) : target_(std::move(target)) {}
+    PageFile(const PageFile &) = delete;
+    PageFile &operator=(const PageFile &) = delete;
+    ~PageFile() { discard(); }
+
+    // Makes the temporary file; the reason when it cannot.
+    std::optional<std::string> open() {
+        std::error_code ec;
+        const fs::file_status status = fs::status(target_, ec);
+        if (fs::is_directory(status)) return target_.string() + " is a folder";
+        if (fs::exists(status) && !fs::is_regular_file(status)) return std::nullopt;
+        const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+        std::string name = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
+        if (name.size() >= pending_name.size())
+            return "cannot write " + target_.string() + ": " + system_reason(ENAMETOOLONG);
+        std::copy(name.begin(), name.end(), pending_name.begin());
+        pending_name[name.size()] = '\0';
+        // The handlers are in place before the file exists, and the name is complete
+        // before they may look at it.
+        struct sigaction action {};
+        action.sa_handler = remove_pending_page;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : ending_signals) sigaddset(&action.sa_mask, signal);
+        for (const int signal : ending_signals) {
+            struct sigaction before {};
+            // A signal ignored from the start (a background job's SIGINT) stays ignored.
+            if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+                continue;
+            ::sigaction(signal, &action, nullptr);
+        }
+        fd_ = ::mkstemp(pending_name.data());
+        if (fd_ < 0) return "cannot write " + target_.string() + ": " + system_reason(errno);
+        pending = 1;
+        temporary_ = pending_name.data();
+        // mkstemp makes the file private; the page gets the permissions of a new file.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(fd_, 0666 & ~mask) != 0) {
+            const int error = errno;
+            discard();
+            return "cannot write " + target_.string() + ": " + system_reason(error);
+        }
+        return std::nullopt;
+    }
+
+    // Writes the whole page and puts it in place; the reason when it cannot (the
+    // temporary file is then removed).
+    std::optional<std::string> commit(std::string_view page) {
+        int error = 0;
+        if (fd_ < 0) { // a device or a pipe
+            const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0) return "cannot write " + target_.string() + ": " + system_reason(errno);
+            error = write_all(fd, page);
+            ::close(fd);
+        } else {
+            error = write_all(fd_, page);
+            const int fd = std::exchange(fd_, -1);
+            if (::close(fd) != 0 && error == 0) error = errno;
+            if (error == 0 && std::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
+            if (error == 0) {
+                pending = 0;
+                temporary_.clear();
+            }
+        }
+        if (error != 0) {
+            discard();
+            return "cannot write " + target_.string() + ": " + system_reason(error);
+        }
+        return std::nullopt;
+    }
+
+  private:
+    static int write_all(int fd, std::string_view page) {
         std::size_t done = 0;
         while (done < page.size()) {
             const ssize_t n = ::write(fd, page.data() + done, page.size() - done);
@@ -101,36 +202,21 @@ std::optional<std::string> write_page(const fs::path &target, std::string_view p
             done += static_cast<std::size_t>(n);
         }
         return 0;
-    };
-    std::error_code ec;
-    const fs::file_status status = fs::status(target, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        if (fs::is_directory(status)) return target.string() + " is a folder";
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) return "cannot write " + target.string() + ": " + system_reason(errno);
-        const int error = write_all(fd);
-        ::close(fd);
-        if (error != 0) return "cannot write " + target.string() + ": " + system_reason(error);
-        return std::nullopt;
     }
 
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return "cannot write " + target.string() + ": " + system_reason(errno);
-    // mkstemp makes the file private; the page gets the permissions of a new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    int error = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-    if (error == 0) error = write_all(fd);
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(name.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(name.c_str());
-        return "cannot write " + target.string() + ": " + system_reason(error);
+    void discard() {
+        if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+        if (!temporary_.empty()) {
+            ::unlink(temporary_.c_str());
+            pending = 0;
+            temporary_.clear();
+        }
     }
-    return std::nullopt;
-}
+
+    fs::path target_;
+    int fd_ = -1;
+    std::string temporary_; // the hidden temporary file while it exists
+};
 
 } // namespace
 
@@ -189,9 +275,18 @@ int main(int argc, char **argv) {
     if (fs::exists(*output, ec) && fs::equivalent(*listing, *output, ec))
         return fail("the page would overwrite the listing " + listing->string());
 
+    PageFile page_file(*output);
+    if (const auto problem = page_file.open()) return fail(*problem);
     std::string page;
+    std::optional<std::size_t> cut_short_at;
     try {
-        const ringfocus::report::Listing parsed = ringfocus::report::read_listing(*listing);
+        // Only the designs the page draws in full keep the rows of their tables.
+        ringfocus::report::ReadOptions read;
+        read.keeps_rows_of = [&chosen](std::size_t n) {
+            return chosen ? std::find(chosen->begin(), chosen->end(), n) != chosen->end()
+                          : n <= ringfocus::report::default_full_designs;
+        };
+        const ringfocus::report::Listing parsed = ringfocus::report::read_listing(*listing, read);
         if (chosen) {
             for (const std::size_t n : *chosen) {
                 if (n > parsed.designs.size())
@@ -200,6 +295,7 @@ int main(int argc, char **argv) {
                                 std::to_string(parsed.designs.size()));
             }
         }
+        cut_short_at = parsed.cut_short_at;
         page = ringfocus::report::render_page(
             parsed, {listing->filename().string(), RINGFOCUS_VERSION, chosen});
     } catch (const ringfocus::report::ParseError &e) {
@@ -208,6 +304,13 @@ int main(int argc, char **argv) {
         return fail(e.what());
     }
 
-    if (const auto problem = write_page(*output, page)) return fail(*problem);
+    if (const auto problem = page_file.commit(page)) return fail(*problem);
+    if (cut_short_at) {
+        std::cerr << "ringfocus-report: warning: " << listing->string() << ": line "
+                  << *cut_short_at
+                  << " has no line end: the listing is cut short, and the page draws it up "
+                     "to its last whole line\n";
+        return 2;
+    }
     return 0;
 }

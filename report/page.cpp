@@ -59,6 +59,25 @@ std::string render_page(const Listing &listing, const PageInfo &info) {
         out += "</ol></nav>";
     }
     out += "</header>";
+    if (listing.cut_short_at) {
+        out += blocks::note("warning",
+                            "This listing is cut short: its last line (line " +
+                                std::to_string(*listing.cut_short_at) +
+                                ") has no line end, so the run's writing stopped part way (a full "
+                                "disk or a file size limit, for instance). The page draws the "
+                                "listing up to its last whole line: the report or table it ends in "
+                                "lacks the rest of its lines, and what the run did after is not "
+                                "in the listing.");
+    }
+    if (listing.ends_in_rows_at) {
+        out += blocks::note(
+            "note", "The listing ends with a row of a table (line " +
+                        std::to_string(*listing.ends_in_rows_at) +
+                        "). A listing has no closing record, so nothing in it tells whether "
+                        "the run stopped at the question after that table or its writing "
+                        "stopped inside the table (a full disk or a file size limit stop "
+                        "the program between whole lines): the last table may lack rows.");
+    }
     if (listing.designs.empty()) {
         out += blocks::note("note",
                             "The listing holds no design: the run ended before its first design.");

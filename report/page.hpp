@@ -31,7 +31,8 @@ struct PageInfo {
 // A summary table of the designs when there are many, then for every design shown in
 // full, in order: its inputs and dimensions, the cross-section drawing, the
 // machining table, every feed evaluation with its aperture amplitude and losses, every
-// U-space table and angle pattern, and the loss sweep.
+// U-space table and angle pattern, and the loss sweep. A listing cut short gets a
+// warning above all of it.
 std::string render_page(const Listing &listing, const PageInfo &info);
 
 } // namespace ringfocus::report

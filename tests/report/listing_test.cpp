@@ -242,6 +242,56 @@ TEST(Listing, PlainLineEndsReadLikeCrLf) {
     EXPECT_EQ(shape_of(parse_listing(plain), "").feeds, 2U);
 }
 
+// The rows of every table of a design, counted on what the reader returned.
+std::size_t rows_in(const DesignListing &d) {
+    std::size_t n = d.machining ? d.machining->rows.size() : 0;
+    for (const FeedEvaluation &f : d.feeds) {
+        for (const USpaceTable &t : f.u_space) n += t.rows.size();
+        for (const AnglePattern &p : f.angle_patterns) n += p.rows.size();
+    }
+    if (d.sweep) n += d.sweep->rows.size();
+    if (d.search) n += d.search->tradeoff.size() + d.search->feed_angle_sweep.size();
+    if (d.po)
+        for (const PoPlane &plane : d.po->planes) n += plane.rows.size();
+    return n;
+}
+
+// A long listing read for a page: only the designs it keeps hold their rows, the others
+// keep their reports without them, so what is held does not grow with the listing.
+TEST(Listing, KeepsTheRowsOfTheDesignsAskedForOnly) {
+    const std::string worked = session_listing("analysis_worked/expected/worked.lst");
+    const Listing one = parse_listing(worked);
+    ASSERT_EQ(one.designs.size(), 1U);
+    const std::size_t per_design = rows_in(one.designs[0]);
+    ASSERT_GT(per_design, 10U);
+    EXPECT_EQ(one.rows_kept, per_design);
+
+    const std::size_t designs = 100000 / per_design + 1; // at least 100000 rows in all
+    std::string text;
+    for (std::size_t i = 0; i < designs; ++i) text += worked;
+    std::istringstream stream(text);
+    const Listing kept = parse_listing(stream, {[](std::size_t n) { return n == 2 || n == 5; }});
+    ASSERT_EQ(kept.designs.size(), designs);
+    EXPECT_EQ(kept.rows_kept, 2 * per_design);
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < designs; ++i) {
+        const DesignListing &d = kept.designs[i];
+        held += rows_in(d);
+        const DesignListing &first = one.designs[0];
+        EXPECT_EQ(d.dimensions.axis_offset.text, first.dimensions.axis_offset.text);
+        ASSERT_EQ(d.feeds.size(), first.feeds.size()) << "design " << i + 1;
+        for (std::size_t f = 0; f < d.feeds.size(); ++f) {
+            EXPECT_EQ(d.feeds[f].spillover_db.text, first.feeds[f].spillover_db.text);
+            EXPECT_EQ(d.feeds[f].u_space.size(), first.feeds[f].u_space.size());
+            EXPECT_EQ(d.feeds[f].angle_patterns.size(), first.feeds[f].angle_patterns.size());
+        }
+        EXPECT_EQ(d.sweep.has_value(), first.sweep.has_value());
+    }
+    EXPECT_EQ(held, 2 * per_design);
+    EXPECT_EQ(rows_in(kept.designs[1]), per_design);
+    EXPECT_EQ(rows_in(kept.designs[4]), per_design);
+}
+
 // ---------------------------------------------------------------------------------------
 // Refusals: a listing that is cut off or altered names its line.
 // ---------------------------------------------------------------------------------------
