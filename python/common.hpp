@@ -114,6 +114,10 @@ struct Columns {
     [[nodiscard]] py::dict named(std::initializer_list<const char *> names) const;
 };
 
+// The read-offs as an object whose attributes are their names (None without a value), and
+// `not_covered`: a dict of the reasons.
+py::object read_offs_object(std::span<const NamedReadOff> read_offs);
+
 // --- The areas of the module, each binding its own functions ------------------------------
 
 using DesignClass = py::class_<PyDesign>;
@@ -127,6 +131,8 @@ void bind_design(py::module_ &module, DesignClass &design, FeedClass &feed);
 void bind_po(DesignClass &design, FeedClass &feed);
 // ringfocus.search, SearchError and has_search.
 void bind_search(py::module_ &module);
+// ringfocus.read_offs.
+void bind_read_offs(py::module_ &module);
 // Design.write_cad and has_cad.
 void bind_cad(py::module_ &module, DesignClass &design);
 // ringfocus.shape.

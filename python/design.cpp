@@ -263,17 +263,18 @@ magnitude among these values (-240 where the ratio is 1e-12 or less), the rows o
 angle_deg: array-like of angles in degrees (any shape, at most ringfocus.max_rows).
 frequency_ghz: frequency in GHz; unit: the design's length unit, 'in', 'ft', 'mm' or 'm'.
 gain: False gives the amplitude in dB normalised to the axis; True adds the
-directivity and returns (amplitude_db, directivity_db).
+directivity and returns (gain_dbi, the gain on the axis in dBi): with the feed's spillover
+and taper in it, the pattern is a gain (without diffraction loss).
 Returns a float32 array of angle_deg's shape, NaN (with a DesignWarning) at angles beyond
 90 degrees from the axis: the aperture pattern covers the forward half-space only.)")
         .def(
-            "directivity_db",
+            "gain_dbi",
             [](const PyFeed &f, double frequency_ghz, const std::string &unit) {
                 return double(header_of(f, frequency_ghz, unit).directivity);
             },
             py::arg("frequency_ghz"), py::arg("unit"),
-            "Directivity in dB without diffraction loss: the full circle of the main "
-            "diameter at the wavelength, with this feed's spillover and taper.")
+            "Gain in dBi without diffraction loss: the directivity of the full circle of the "
+            "main diameter at the wavelength, with this feed's spillover and taper.")
         .def(
             "to_dict",
             [](const py::object &self) {

@@ -55,6 +55,7 @@ The feed's voltage pattern is cos^q(theta/2) of the feed angle theta, ``level_db
 half of ``beamwidth_deg``. Made by ``Design.feed``.)");
     bind_design(module, design, feed);
     bind_po(design, feed);
+    bind_read_offs(module);
     bind_cad(module, design);
     bind_search(module);
     bind_shape(module);

@@ -99,6 +99,11 @@ py::dict mask_dict(const system::MaskCheck &m, bool total) {
     return mask;
 }
 
+// A level of a plane's pattern: NaN for a field of zero.
+double plane_level(double dbi) {
+    return dbi > physics::zero_field_dbi ? dbi : std::nan("");
+}
+
 py::dict po(const PyDesign &design, double beamwidth, double level, double frequency_ghz,
             const std::string &unit, const std::optional<std::tuple<double, double, double>> &angle,
             const std::optional<DoubleArray> &angle_deg,
@@ -159,7 +164,8 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
     py::dict go;
     go["spillover_db"] = r.go.spillover_db;
     go["taper_db"] = r.go.taper_db;
-    go["directivity_db"] = r.go.directivity_db;
+    // With the feed's spillover and taper in it, the figure is a gain.
+    go["gain_dbi"] = r.go.directivity_db;
     {
         // The GO pattern's rows as arrays, as each plane's rows are.
         const std::size_t n = r.go.pattern.size();
@@ -172,7 +178,7 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
         }
         py::dict pattern;
         pattern["angle_deg"] = angle_deg;
-        pattern["db"] = db;
+        pattern["gain_dbi"] = db;
         go["pattern"] = pattern;
     }
     py::list planes;
@@ -183,11 +189,13 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
         DoubleArray cross_db(static_cast<py::ssize_t>(n));
         for (std::size_t i = 0; i < n; ++i) {
             angle_deg.mutable_data()[i] = plane.rows[i].angle_deg;
-            co_db.mutable_data()[i] = plane.rows[i].co_db;
-            cross_db.mutable_data()[i] = plane.rows[i].cross_db;
+            co_db.mutable_data()[i] = plane_level(plane.rows[i].co_db);
+            cross_db.mutable_data()[i] = plane_level(plane.rows[i].cross_db);
         }
         py::dict p;
         p["phi_deg"] = plane.phi_deg;
+        p["read_offs"] = read_offs_object(
+            read_off_quantities(physics::plane_read_offs(plane), PatternAxis::Angle, true));
         p["angle_deg"] = angle_deg;
         p["co_db"] = co_db;
         p["cross_db"] = cross_db;
@@ -252,12 +260,13 @@ Returns a dict, the keys of ``ringfocus po ... --format json``: ``wavelength``,
 power; a DesignWarning when it departs from 1 by more than 1 %), ``efficiency`` (``spillover_sub_db``,
 ``spillover_main_db``, ``taper_db``, ``cross_polar_db``, ``diffraction_db``, the first
 five adding up to ``aperture_db``), ``go`` (``spillover_db``, ``taper_db``,
-``directivity_db``, and ``pattern``: a dict of float64 arrays ``angle_deg`` and ``db``, the
+``gain_dbi``, and ``pattern``: a dict of float64 arrays ``angle_deg`` and ``gain_dbi``, the
 GO angle pattern in dBi at the pattern angles in single precision, the same in every
 plane, NaN beyond 90 degrees from the axis)
 and ``planes``: a list of dicts ``phi_deg`` and float64 arrays ``angle_deg``, ``co_db``,
-``cross_db`` (dBi, Ludwig's third definition; NaN where not finite); with elevation
-``noise`` and with mask ``mask``, as the program's.)");
+``cross_db`` (dBi, Ludwig's third definition; NaN where not finite or the field is zero),
+and ``read_offs``: the plane's figures as ``ringfocus.read_offs`` gives them, with
+``peak_cross_polar_db``; with elevation ``noise`` and with mask ``mask``, as the program's.)");
     feed_class.def(
         "po",
         [](const PyFeed &f, double frequency_ghz, const std::string &unit,

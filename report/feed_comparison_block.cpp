@@ -26,13 +26,15 @@ std::string feed_comparison_block(const std::vector<FeedSummary> &feeds, const D
         out += cell(f.spillover_db) + cell(f.taper_db);
         out += optional_cell(s.illumination, 3) + optional_cell(s.unlit, 3);
         out += optional_cell(s.efficiency, 1);
-        if (s.pattern && s.pattern->figures.half_power_width) {
-            out += "<td>" + fixed(*s.pattern->figures.half_power_width, s.pattern->x_decimals) +
+        if (s.pattern && s.pattern->figures.half_power_beamwidth.value) {
+            out += "<td>" +
+                   fixed(*s.pattern->figures.half_power_beamwidth.value, s.pattern->x_decimals) +
                    " " + escape(s.pattern_symbol) + "</td>";
         } else {
             out += "<td class=\"missing\">-</td>";
         }
-        out += optional_cell(s.pattern ? s.pattern->figures.peak_sidelobe_db : std::nullopt, 2);
+        out +=
+            optional_cell(s.pattern ? s.pattern->figures.peak_sidelobe_db.value : std::nullopt, 2);
         out += optional_cell(s.directivity, 2);
         out += "</tr>";
     }

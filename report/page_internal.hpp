@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "figures.hpp"
+#include "ringfocus/analysis/read_offs.hpp"
+
 #include "listing.hpp"
 #include "model.hpp"
 #include "page.hpp"
@@ -76,7 +77,7 @@ double efficiency_percent(double db);
 // What the figures of one pattern read: shared by its block and the feed comparison.
 struct PatternReading {
     PatternContent content = PatternContent::NoValue;
-    PatternFigures figures;
+    PatternReadOffs figures;
     int x_decimals = 4; // the listing's own precision of the abscissa
 };
 

@@ -32,22 +32,27 @@ std::string pattern_block(const std::vector<PatternRow> &rows, const PatternKind
                           std::size_t first_row_line) {
     std::vector<double> xs, ys;
     const PatternReading reading = read_pattern(rows, &xs, &ys);
-    const PatternFigures &fig = reading.figures;
+    const PatternReadOffs &fig = reading.figures;
     const int xd = reading.x_decimals;
 
     std::string facts = "<table class=\"facts\">";
     for (const std::string &f : leading_facts) facts += f;
     if (reading.content == PatternContent::Values) {
         facts += group("Read off the curve");
-        facts += fact("Beam peak (on the axis)", computed(fig.peak_db, 2), kind.peak_unit);
-        facts += fact("Half-power beamwidth (full)", computed(fig.half_power_width, xd),
+        facts += fact("Beam peak (on the axis)", computed(fig.peak_db.value, 2), kind.peak_unit);
+        facts += fact("Half-power beamwidth (full)", computed(fig.half_power_beamwidth.value, xd),
                       kind.x_symbol, true);
-        facts += fact("First null at", computed(fig.first_null, xd), kind.x_symbol);
-        facts += fact("First sidelobe, relative to the peak", computed(fig.sidelobe_db, 2), "dB");
-        facts += fact("First sidelobe at", computed(fig.sidelobe_at, xd), kind.x_symbol);
-        facts += fact("Peak sidelobe, relative to the peak", computed(fig.peak_sidelobe_db, 2),
-                      "dB", true);
-        facts += fact("Peak sidelobe at", computed(fig.peak_sidelobe_at, xd), kind.x_symbol);
+        facts +=
+            fact("-10 dB beamwidth (full)", computed(fig.beamwidth_10db.value, xd), kind.x_symbol);
+        facts += fact("First null at", computed(fig.first_null.value, xd), kind.x_symbol);
+        facts += fact("First sidelobe, relative to the peak",
+                      computed(fig.first_sidelobe_db.value, 2), "dB");
+        facts +=
+            fact("First sidelobe at", computed(fig.first_sidelobe_at.value, xd), kind.x_symbol);
+        facts += fact("Peak sidelobe, relative to the peak",
+                      computed(fig.peak_sidelobe_db.value, 2), "dB", true);
+        facts += fact("Peak sidelobe at", computed(fig.peak_sidelobe_at.value, xd), kind.x_symbol);
+        facts += fact("Beam pointing at", computed(fig.pointing.value, xd), kind.x_symbol);
     }
     facts += "</table>";
     if (rows.empty()) return pair(facts, note("empty", "The table has no rows."));
@@ -59,18 +64,20 @@ std::string pattern_block(const std::vector<PatternRow> &rows, const PatternKind
             note("note", "Every row lies at the program's floor of " + fixed(zero_field_db, 0) +
                              " dB for a magnitude of zero: the aperture has no field, so "
                              "there is no beam to read.");
-    } else if (!fig.peak_db) {
+    } else if (!fig.peak_db.value) {
         facts += note("empty", "The table does not reach the axis (" + kind.x_symbol +
                                    " = 0), so the beam is not covered.");
     }
-    if (fig.sidelobe_db && fig.peak_sidelobe_db && *fig.peak_sidelobe_db > *fig.sidelobe_db) {
-        facts += note(
-            "note", "The highest sidelobe is not the first one: " +
-                        sidelobe_text(*fig.peak_sidelobe_db, *fig.peak_sidelobe_at, reading,
-                                      kind.x_symbol) +
-                        " (the first: " +
-                        sidelobe_text(*fig.sidelobe_db, *fig.sidelobe_at, reading, kind.x_symbol) +
-                        ").");
+    if (fig.first_sidelobe_db.value && fig.peak_sidelobe_db.value &&
+        *fig.peak_sidelobe_db.value > *fig.first_sidelobe_db.value) {
+        facts +=
+            note("note", "The highest sidelobe is not the first one: " +
+                             sidelobe_text(*fig.peak_sidelobe_db.value, *fig.peak_sidelobe_at.value,
+                                           reading, kind.x_symbol) +
+                             " (the first: " +
+                             sidelobe_text(*fig.first_sidelobe_db.value,
+                                           *fig.first_sidelobe_at.value, reading, kind.x_symbol) +
+                             ").");
     }
 
     const auto listed = rows_table(
@@ -94,42 +101,44 @@ std::string pattern_block(const std::vector<PatternRow> &rows, const PatternKind
         if (std::isfinite(xs[i])) x_min = std::min(x_min, xs[i]);
     }
     plot.series.push_back(std::move(curve));
-    if (fig.peak_db && fig.half_power_width) {
-        const double x3 = *fig.half_power_width / 2.0;
-        const double y3 = *fig.peak_db - half_power_db;
+    if (fig.peak_db.value && fig.half_power_beamwidth.value) {
+        const double x3 = *fig.half_power_beamwidth.value / 2.0;
+        const double y3 = *fig.peak_db.value - half_power_db;
         plot.markers.push_back({{x3, y3},
                                 "half-power points (-3 dB): full width " +
-                                    fixed(*fig.half_power_width, xd) + " " + kind.x_symbol,
+                                    fixed(*fig.half_power_beamwidth.value, xd) + " " +
+                                    kind.x_symbol,
                                 1});
         if (x_min < -x3) plot.markers.push_back({{-x3, y3}, "", 1});
     }
-    if (fig.first_null) {
+    if (fig.first_null.value) {
         // On the curve's lowest row near the null.
         double low = std::numeric_limits<double>::infinity();
         for (std::size_t i = 0; i < xs.size(); ++i) {
-            if (std::isfinite(ys[i]) && std::fabs(std::fabs(xs[i]) - *fig.first_null) <
-                                            std::fabs(*fig.first_null) * 0.25 + 1e-9)
+            if (std::isfinite(ys[i]) && std::fabs(std::fabs(xs[i]) - *fig.first_null.value) <
+                                            std::fabs(*fig.first_null.value) * 0.25 + 1e-9)
                 low = std::min(low, ys[i]);
         }
         if (std::isfinite(low))
             plot.markers.push_back(
-                {{*fig.first_null, low},
-                 "first null at " + fixed(*fig.first_null, xd) + " " + kind.x_symbol,
+                {{*fig.first_null.value, low},
+                 "first null at " + fixed(*fig.first_null.value, xd) + " " + kind.x_symbol,
                  2});
     }
-    if (fig.peak_db && fig.sidelobe_at && fig.sidelobe_db) {
+    if (fig.peak_db.value && fig.first_sidelobe_at.value && fig.first_sidelobe_db.value) {
         plot.markers.push_back(
-            {{*fig.sidelobe_at, *fig.peak_db + *fig.sidelobe_db},
-             "first sidelobe " +
-                 sidelobe_text(*fig.sidelobe_db, *fig.sidelobe_at, reading, kind.x_symbol),
+            {{*fig.first_sidelobe_at.value, *fig.peak_db.value + *fig.first_sidelobe_db.value},
+             "first sidelobe " + sidelobe_text(*fig.first_sidelobe_db.value,
+                                               *fig.first_sidelobe_at.value, reading,
+                                               kind.x_symbol),
              3});
     }
-    if (fig.peak_db && fig.peak_sidelobe_at && fig.peak_sidelobe_db && fig.sidelobe_db &&
-        *fig.peak_sidelobe_db > *fig.sidelobe_db) {
+    if (fig.peak_db.value && fig.peak_sidelobe_at.value && fig.peak_sidelobe_db.value &&
+        fig.first_sidelobe_db.value && *fig.peak_sidelobe_db.value > *fig.first_sidelobe_db.value) {
         plot.markers.push_back(
-            {{*fig.peak_sidelobe_at, *fig.peak_db + *fig.peak_sidelobe_db},
-             "peak sidelobe " + sidelobe_text(*fig.peak_sidelobe_db, *fig.peak_sidelobe_at, reading,
-                                              kind.x_symbol),
+            {{*fig.peak_sidelobe_at.value, *fig.peak_db.value + *fig.peak_sidelobe_db.value},
+             "peak sidelobe " + sidelobe_text(*fig.peak_sidelobe_db.value,
+                                              *fig.peak_sidelobe_at.value, reading, kind.x_symbol),
              1});
     }
     return pair(facts, figure(render_plot(plot), caption) + listed);
@@ -153,7 +162,7 @@ PatternReading read_pattern(const std::vector<PatternRow> &rows, std::vector<dou
         }
     }
     r.content = pattern_content(ys);
-    if (r.content == PatternContent::Values) r.figures = pattern_figures(xs, ys);
+    if (r.content == PatternContent::Values) r.figures = pattern_read_offs(xs, ys);
     if (xs_out != nullptr) *xs_out = std::move(xs);
     if (ys_out != nullptr) *ys_out = std::move(ys);
     return r;

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include "ringfocus/physics/po.hpp"
 
 namespace ringfocus::report::blocks {
 namespace {
@@ -114,6 +117,33 @@ std::string mask_part(const MaskListing &mask) {
     return out + "</table>";
 }
 
+// The figures read off a plane's rows (as the listing gives them), in degrees.
+std::string plane_read_offs_table(const PoPlane &plane) {
+    std::vector<double> angle, co, cross;
+    for (const PoRow &r : plane.rows) {
+        angle.push_back(value_or_nan(r.angle_deg));
+        co.push_back(value_or_nan(r.co_dbi));
+        cross.push_back(value_or_nan(r.cross_dbi));
+    }
+    const PatternReadOffs f = pattern_read_offs(angle, co, cross, physics::zero_field_dbi);
+    std::string out = "<table class=\"facts\">";
+    out += group("Read off plane phi = " + plane.phi_deg.text + " deg");
+    out +=
+        fact("Half-power beamwidth (full)", computed(f.half_power_beamwidth.value, 3), "deg", true);
+    out += fact("-10 dB beamwidth (full)", computed(f.beamwidth_10db.value, 3), "deg");
+    out += fact("First null at", computed(f.first_null.value, 3), "deg");
+    out +=
+        fact("First sidelobe, relative to the peak", computed(f.first_sidelobe_db.value, 2), "dB");
+    out += fact("First sidelobe at", computed(f.first_sidelobe_at.value, 3), "deg");
+    out += fact("Peak sidelobe, relative to the peak", computed(f.peak_sidelobe_db.value, 2), "dB",
+                true);
+    out += fact("Peak sidelobe at", computed(f.peak_sidelobe_at.value, 3), "deg");
+    out += fact("Peak cross-polar, relative to the peak", computed(f.peak_cross_polar_db.value, 2),
+                "dB", true);
+    out += fact("Beam pointing at", computed(f.pointing.value, 3), "deg");
+    return out + "</table>";
+}
+
 } // namespace
 
 std::string po_block(const PoAnalysis &po, const std::string &id) {
@@ -181,6 +211,7 @@ std::string po_block(const PoAnalysis &po, const std::string &id) {
                                                 r.go_dbi.text};
             },
             plane.line + 2);
+        out += plane_read_offs_table(plane);
         out += figure(render_plot(plot),
                       "Co- and cross-polar gain (Ludwig 3) by physical optics, against the "
                       "geometric-optics pattern of the same design and feed (no diffraction "

@@ -125,7 +125,10 @@ def test_u_pattern(case):
     feed = quietly(solve(case).feed, float(case.beamwidth), float(case.level))
     u = ringfocus.series(*(float(v) for v in case.u))
     assert_same(u, column(document["rows"], "u"))
-    assert_same(quietly(feed.u_pattern, u), column(document["rows"], "amplitude_db"))
+    amplitude = quietly(feed.u_pattern, u)
+    assert_same(amplitude, column(document["rows"], "amplitude_db"))
+    # The read-offs of the same rows: the same doubles, names and reasons.
+    assert vars(ringfocus.read_offs(amplitude, u=u)) == document["read_offs"]
 
 
 @pytest.mark.parametrize("gain", [False, True], ids=["normalized", "gain"])
@@ -136,11 +139,15 @@ def test_angle_pattern(case, gain):
     angles = ringfocus.series(*(float(v) for v in case.angle))
     result = quietly(feed.angle_pattern, angles, float(case.frequency), unit=case.unit, gain=gain)
     assert_same(angles, column(document["rows"], "angle_deg"))
-    assert_same(result[0] if gain else result, column(document["rows"], "amplitude_db"))
+    assert_same(result[0] if gain else result,
+                column(document["rows"], "gain_dbi" if gain else "amplitude_db"))
     assert_same([ringfocus.wavelength(float(case.frequency), unit=case.unit)],
                 [document["wavelength"]])
     if gain:
-        assert_same([result[1]], [document["directivity_db"]])
+        assert_same([result[1]], [document["gain_dbi"]])
+    # The read-offs of the same rows: the same doubles, names and reasons.
+    read_offs = ringfocus.read_offs(result[0] if gain else result, angle_deg=angles)
+    assert vars(read_offs) == document["read_offs"]
 
 
 @pytest.mark.parametrize("vary", ["beamwidth", "level"])

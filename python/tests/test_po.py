@@ -56,7 +56,7 @@ def assert_same(result, expected):
                                                        nan_ok=True), key
     # The GO pattern: single-precision values, which the JSON writes as the shortest decimal
     # that reads back as the same float.
-    for column in ("angle_deg", "db"):
+    for column in ("angle_deg", "gain_dbi"):
         got = result["go"]["pattern"][column]
         assert got.dtype == np.float64
         np.testing.assert_array_equal(
@@ -71,6 +71,11 @@ def assert_same(result, expected):
             np.testing.assert_array_equal(
                 got[column], np.array([number(r[column]) for r in want["rows"]]),
                 err_msg=f"{column} at phi {want['phi_deg']}")
+        # The plane's read-offs: the same doubles, the same names, the same reasons.
+        read_offs = vars(got["read_offs"])
+        assert set(read_offs) == set(want["read_offs"])
+        for key, value in want["read_offs"].items():
+            assert read_offs[key] == value, key
 
 
 @pytest.mark.parametrize("name, design, feed, frequency, unit, angle", CASES,
@@ -196,7 +201,8 @@ def test_angles_one_by_one_are_the_series_rows_in_their_order():
         np.testing.assert_array_equal(got["angle_deg"], angles)
         for column in ("co_db", "cross_db"):
             np.testing.assert_array_equal(got[column], want[column][rows])
-    np.testing.assert_array_equal(listed["go"]["pattern"]["db"], series["go"]["pattern"]["db"][rows])
+    np.testing.assert_array_equal(listed["go"]["pattern"]["gain_dbi"],
+                                  series["go"]["pattern"]["gain_dbi"][rows])
 
 
 @pytest.mark.parametrize("kwargs", [

@@ -142,7 +142,7 @@ def test_angle_pattern(case, runs, gain):
     feed = feed_of(case)
     angles = series(case.angle)
     result = quietly(feed.angle_pattern, angles, float(case.frequency), unit=case.unit, gain=gain)
-    directivity = feed.directivity_db(float(case.frequency), unit=case.unit)
+    directivity = feed.gain_dbi(float(case.frequency), unit=case.unit)
     amplitude = result[0] if gain else result
     if gain:
         np.testing.assert_equal(result[1], directivity)

@@ -223,14 +223,18 @@ void CommandOutput::text_records(const Records &records) {
     for (const std::string &line : records.lines) *out_ << line << '\n';
 }
 
-void CommandOutput::open_json_document() {
-    *out_ << "{\n";
-    for (const auto &[key, item] : head_.items()) {
+void CommandOutput::write_fields(const nlohmann::json &fields) {
+    for (const auto &[key, item] : fields.items()) {
         write_indent(*out_, 1);
         *out_ << nlohmann::json(key).dump() << ": ";
         write_json(*out_, item, 1);
         *out_ << ",\n";
     }
+}
+
+void CommandOutput::open_json_document() {
+    *out_ << "{\n";
+    write_fields(head_);
 }
 
 void CommandOutput::begin_table(std::string_view key, Columns columns) {
@@ -278,6 +282,10 @@ void CommandOutput::row(std::span<const float> values) {
 }
 
 void CommandOutput::csv_line(std::initializer_list<std::string_view> fields) {
+    csv_line(std::span<const std::string_view>(fields.begin(), fields.size()));
+}
+
+void CommandOutput::csv_line(std::span<const std::string_view> fields) {
     if (format_ != Format::Csv) return;
     const char *separator = "";
     for (const std::string_view field : fields) {
@@ -310,6 +318,7 @@ void CommandOutput::finish(const std::vector<std::string> &warnings) {
         } else {
             open_json_document();
         }
+        write_fields(tail_);
         write_indent(*out_, 1);
         *out_ << "\"warnings\": ";
         write_strings(*out_, all, 1);

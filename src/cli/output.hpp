@@ -24,8 +24,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "ringfocus/analysis/quantities.hpp"
 #include "io/streams.hpp"
+#include "ringfocus/analysis/quantities.hpp"
 #include "ringfocus/analysis/solve.hpp"
 #include "ringfocus/layout/layout.hpp"
 
@@ -96,6 +96,9 @@ class CommandOutput {
     nlohmann::json &head() { return head_; }
     nlohmann::json number(std::string_view name, float value) { return notes_.number(name, value); }
     NullNotes &notes() { return notes_; }
+    // JSON: the document's fields after its table (what is known once the rows are), before
+    // the warnings.
+    nlohmann::json &tail() { return tail_; }
 
     // The table: JSON writes the head and opens the array under `key`; CSV writes the
     // header line. Then one call of row() per row, with one value per column.
@@ -104,6 +107,7 @@ class CommandOutput {
     void row(std::span<const float> values);
     // CSV only: a line of text fields (quoted where a field needs it).
     void csv_line(std::initializer_list<std::string_view> fields);
+    void csv_line(std::span<const std::string_view> fields);
 
     // Closes the document: JSON writes the head (when no table was begun) and the
     // warnings; CSV sends the notes to standard error. `warnings` come before the notes.
@@ -111,12 +115,14 @@ class CommandOutput {
 
   private:
     void open_json_document();
+    void write_fields(const nlohmann::json &fields);
 
     std::ostream *out_;
     std::ostream *err_;
     Format format_;
     std::optional<RecordFile> listing_;
     nlohmann::json head_ = nlohmann::json::object();
+    nlohmann::json tail_ = nlohmann::json::object();
     NullNotes notes_;
     Columns columns_;
     bool table_begun_ = false;

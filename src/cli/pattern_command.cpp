@@ -1,10 +1,12 @@
 // ringfocus pattern: the radiation pattern of a design and feed, against
 // U = sin(theta) D / wavelength or against angle.
 #include <memory>
+#include <vector>
 
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "cli/read_offs_output.hpp"
 #include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/records/reports.hpp"
@@ -57,6 +59,19 @@ PatternRequest pattern_request(const PatternCommand &o) {
     return request;
 }
 
+// The read-offs of the table: a summary after the text, "read_offs" after the JSON rows, a
+// section after the CSV table.
+void put_read_offs(CommandOutput &output, std::span<const double> abscissas,
+                   std::span<const double> levels, PatternAxis axis) {
+    const std::vector<NamedReadOff> named =
+        read_off_quantities(pattern_read_offs(abscissas, levels), axis, false);
+    output.text_records(read_offs_text(
+        named, axis == PatternAxis::U ? "Read-offs against U, levels relative to the axis"
+                                      : "Read-offs in degrees, levels relative to the axis"));
+    if (output.format() == Format::Json) output.tail()["read_offs"] = read_offs_json(named);
+    read_offs_csv(output, named, {}, {}, true);
+}
+
 void run(const PatternCommand &options, const CommandContext &context) {
     const DesignInput design_given = design_input(options.design);
     const FeedRequest feed_given = feed_request(options.feed);
@@ -75,7 +90,13 @@ void run(const PatternCommand &options, const CommandContext &context) {
     output.records(feed_loss_records(feed));
     std::vector<std::string> warnings = put_design(output, solved);
     if (output.format() == Format::Json) output.head()["feed"] = feed_fields(feed, output.notes());
-    const auto row = [&](const PatternRow &r) { output.row({r.abscissa, r.amplitude_db}); };
+    // The rows as read off afterwards.
+    std::vector<double> abscissas, levels;
+    const auto row = [&](const PatternRow &r) {
+        output.row({r.abscissa, r.amplitude_db});
+        abscissas.push_back(r.abscissa);
+        levels.push_back(r.amplitude_db);
+    };
 
     if (pattern.u_space) {
         output.records(u_space_heading_records());
@@ -105,10 +126,11 @@ void run(const PatternCommand &options, const CommandContext &context) {
             head["frequency_ghz"] = output.number("frequency_ghz", pattern.frequency);
             head["unit"] = std::string(unit_name(pattern.unit));
             head["wavelength"] = output.number("wavelength", header.wavelength);
-            head["directivity_db"] = output.number("directivity_db", header.directivity);
+            // With the feed's spillover and taper in it, the figure is a gain.
+            head["gain_dbi"] = output.number("gain_dbi", header.directivity);
             head["normalized"] = normalized;
         }
-        output.begin_table("rows", {"angle_deg", "amplitude_db"});
+        output.begin_table("rows", {"angle_deg", normalized ? "amplitude_db" : "gain_dbi"});
         const std::int32_t left_out =
             angle_pattern_rows(solved, feed, header, pattern.series.series, normalized,
                                [&](const PatternRow &r) {
@@ -120,6 +142,7 @@ void run(const PatternCommand &options, const CommandContext &context) {
             warnings.emplace_back(backward_angles_left_out);
         }
     }
+    put_read_offs(output, abscissas, levels, pattern.u_space ? PatternAxis::U : PatternAxis::Angle);
     output.finish(warnings);
 }
 

@@ -8,6 +8,7 @@
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
 #include "cli/po_system.hpp"
+#include "cli/read_offs_output.hpp"
 #include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/layout/schema.hpp"
 #include "ringfocus/physics/feed_pattern.hpp"
@@ -32,6 +33,28 @@ nlohmann::json number(double value) {
     return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(nullptr);
 }
 
+// A level of a plane's pattern: null for no value, and for a field of zero.
+nlohmann::json level(double dbi) {
+    return dbi > physics::zero_field_dbi ? number(dbi) : nlohmann::json(nullptr);
+}
+
+// The read-offs of every plane: a summary per plane after the text, a section after the
+// CSV table (JSON holds them in each plane).
+void put_read_offs(CommandOutput &output, const std::vector<physics::PoPlane> &planes) {
+    bool first = true;
+    for (const physics::PoPlane &plane : planes) {
+        const std::vector<NamedReadOff> named =
+            read_off_quantities(physics::plane_read_offs(plane), PatternAxis::Angle, true);
+        const std::string phi = shortest_double_text(plane.phi_deg);
+        output.text_records(read_offs_text(named, "Read-offs, plane phi = " + phi +
+                                                      " deg, levels relative to the axis"));
+        const std::string_view leading[] = {"phi_deg"};
+        const std::string values[] = {phi};
+        read_offs_csv(output, named, leading, values, first);
+        first = false;
+    }
+}
+
 // The GO pattern's value beside row `i` of a plane (every plane has the pattern's angles).
 float go_db(const physics::PoResult &r, std::size_t i) {
     return static_cast<float>(r.go.pattern.at(i).db);
@@ -44,9 +67,9 @@ nlohmann::json go_pattern_json(const std::vector<physics::GoPatternRow> &pattern
     nlohmann::json rows = nlohmann::json::array();
     for (const physics::GoPatternRow &row : pattern) {
         const auto db = static_cast<float>(row.db);
-        if (!std::isfinite(db)) notes.row_value("go.pattern.db");
+        if (!std::isfinite(db)) notes.row_value("go.pattern.gain_dbi");
         rows.push_back({{"angle_deg", json_number(static_cast<float>(row.angle_deg))},
-                        {"db", json_number(db)}});
+                        {"gain_dbi", json_number(db)}});
     }
     return rows;
 }
@@ -116,7 +139,8 @@ void run(const PoCommand &options, const CommandContext &context) {
                               {"aperture_db", number(e.aperture_db)}};
         head["go"] = {{"spillover_db", number(r.go.spillover_db)},
                       {"taper_db", number(r.go.taper_db)},
-                      {"directivity_db", number(r.go.directivity_db)},
+                      // With the feed's spillover and taper in it, the figure is a gain.
+                      {"gain_dbi", number(r.go.directivity_db)},
                       {"pattern", go_pattern_json(r.go.pattern, output.notes())}};
         nlohmann::json planes = nlohmann::json::array();
         for (const physics::PoPlane &plane : r.planes) {
@@ -130,10 +154,14 @@ void run(const PoCommand &options, const CommandContext &context) {
                            {static_cast<float>(row.angle_deg), static_cast<float>(row.co_db),
                             static_cast<float>(row.cross_db), go_db(r, i)}));
                 rows.push_back({{"angle_deg", number(row.angle_deg)},
-                                {"co_db", number(row.co_db)},
-                                {"cross_db", number(row.cross_db)}});
+                                {"co_db", level(row.co_db)},
+                                {"cross_db", level(row.cross_db)}});
             }
-            planes.push_back({{"phi_deg", plane.phi_deg}, {"rows", std::move(rows)}});
+            const std::vector<NamedReadOff> named =
+                read_off_quantities(physics::plane_read_offs(plane), PatternAxis::Angle, true);
+            planes.push_back({{"phi_deg", plane.phi_deg},
+                              {"read_offs", read_offs_json(named)},
+                              {"rows", std::move(rows)}});
         }
         head["planes"] = std::move(planes);
         put_po_system_json(output, system_request, system_figures);
@@ -156,6 +184,7 @@ void run(const PoCommand &options, const CommandContext &context) {
         }
     }
     put_po_system_records(output, system_request, system_figures);
+    put_read_offs(output, r.planes);
     std::vector<std::string> notes = warnings;
     if (output.format() == Format::Csv)
         for (std::string &note : po_system_notes(system_figures)) notes.push_back(std::move(note));

@@ -209,6 +209,21 @@ TEST_P(AgreementTest, TextHoldsTheListingsRecords) {
     ASSERT_EQ(command.status, 0) << command.err;
     const std::vector<std::string> text = lines_of(command.out);
     const Table table = GetParam().step->table;
+    if (table == Table::USpace || table == Table::Angle) {
+        // The listing's records (with, for the angle pattern, its warnings about the
+        // frequency among them), then the summary of the read-offs after a blank line.
+        const auto summary = std::find_if(text.begin(), text.end(), [](const std::string &line) {
+            return line.rfind(" Read-offs", 0) == 0;
+        });
+        ASSERT_NE(summary, text.end());
+        ASSERT_NE(summary, text.begin());
+        EXPECT_EQ(*(summary - 1), "");
+        std::size_t next = 0;
+        for (auto line = text.begin(); line != summary - 1; ++line)
+            if (next < listing.size() && *line == listing[next]) ++next;
+        EXPECT_EQ(next, listing.size());
+        return;
+    }
     if (table != Table::Aperture && table != Table::Files && table != Table::Angle) {
         EXPECT_EQ(text, listing);
         return;
@@ -291,8 +306,11 @@ std::vector<std::string> rows_as_records(const json &document, Table table) {
             add(u_space_row_records({value_of(row.at("u")), value_of(row.at("amplitude_db"))}));
             break;
         case Table::Angle:
+            // A gain with --gain, else the level relative to the axis.
             add(angle_pattern_row_records(
-                {value_of(row.at("angle_deg")), value_of(row.at("amplitude_db"))}));
+                {value_of(row.at("angle_deg")),
+                 value_of(row.contains("gain_dbi") ? row.at("gain_dbi")
+                                                   : row.at("amplitude_db"))}));
             break;
         case Table::Sweep: {
             const SweepMode mode =
@@ -361,10 +379,10 @@ TEST_P(AgreementTest, JsonNumbersRenderAsTheListing) {
     case Table::Angle:
         expect_feed_as_listed(document.at("feed"), listing);
         if (table == Table::Angle) {
-            for (const char *key : {"wavelength", "directivity_db"})
+            for (const char *key : {"wavelength", "gain_dbi"})
                 EXPECT_TRUE(document.contains(key)) << key;
             const std::string directivity =
-                " Directivity:         " + field_F(value_of(document.at("directivity_db")), 9, 2) +
+                " Directivity:         " + field_F(value_of(document.at("gain_dbi")), 9, 2) +
                 " dB without diffraction loss";
             EXPECT_TRUE(holds_block(normalized, {without_non_finite(directivity)}));
         }
@@ -402,7 +420,9 @@ TEST_P(AgreementTest, CsvHoldsTheJsonTable) {
     } else {
         rows = document.at(table == Table::Aperture ? "aperture" : "rows");
     }
-    const std::vector<std::string> lines = lines_of(csv.out);
+    // The table ends at the first blank line (the read-offs follow it).
+    std::vector<std::string> lines = lines_of(csv.out);
+    lines.erase(std::find(lines.begin(), lines.end(), ""), lines.end());
     ASSERT_EQ(lines.size(), rows.size() + 1);
     std::vector<std::string> names;
     std::stringstream header(lines[0]);
@@ -420,6 +440,58 @@ TEST_P(AgreementTest, CsvHoldsTheJsonTable) {
             } else {
                 EXPECT_EQ(std::strtof(fields[k].c_str(), nullptr), value.get<float>()) << names[k];
             }
+        }
+    }
+}
+
+// The read-offs of a pattern, digit for digit the same in the JSON document, the CSV
+// section after the table and the text summary; a read-off without a value has its reason.
+TEST_P(AgreementTest, ReadOffsAreTheSameInEveryFormat) {
+    const Table table = GetParam().step->table;
+    if (table != Table::USpace && table != Table::Angle) return;
+    const CommandRun json_run = command_of(GetParam(), "json", false);
+    ASSERT_EQ(json_run.status, 0) << json_run.err;
+    const json read_offs = json::parse(json_run.out).at("read_offs");
+    const json &reasons = read_offs.at("not_covered");
+    const std::string suffix = table == Table::USpace ? "_u" : "_deg";
+    const std::vector<std::string> names{"half_power_beamwidth" + suffix, "beamwidth_10db" + suffix,
+                                         "first_null" + suffix,           "first_sidelobe_db",
+                                         "first_sidelobe" + suffix,       "peak_sidelobe_db",
+                                         "peak_sidelobe" + suffix,        "pointing" + suffix};
+    ASSERT_EQ(read_offs.size(), names.size() + 1);
+
+    const std::vector<std::string> csv = lines_of(command_of(GetParam(), "csv", false).out);
+    const auto blank = std::find(csv.begin(), csv.end(), "");
+    ASSERT_NE(blank, csv.end());
+    ASSERT_EQ(csv.end() - blank, static_cast<std::ptrdiff_t>(names.size() + 2));
+    EXPECT_EQ(*(blank + 1), "read_off,value,reason");
+
+    const std::vector<std::string> text = lines_of(command_of(GetParam(), "text", false).out);
+    ASSERT_GE(text.size(), names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::string &name = names[k];
+        ASSERT_TRUE(read_offs.contains(name)) << name;
+        const json &value = read_offs.at(name);
+        // The same double (each face writes its shortest decimal), or the reason.
+        const std::string &csv_line = *(blank + 2 + static_cast<std::ptrdiff_t>(k));
+        const std::string &text_line = text[text.size() - names.size() + k];
+        ASSERT_EQ(csv_line.rfind(name + ",", 0), 0U) << csv_line;
+        ASSERT_EQ(text_line.rfind("   " + name + " ", 0), 0U) << text_line;
+        const std::string csv_fields = csv_line.substr(name.size() + 1);
+        const std::string text_value =
+            text_line.substr(text_line.find_first_not_of(' ', 3 + name.size()));
+        if (value.is_null()) {
+            ASSERT_TRUE(reasons.contains(name)) << name;
+            const std::string reason = reasons.at(name).get<std::string>();
+            EXPECT_FALSE(reason.empty());
+            EXPECT_EQ(csv_fields, "," + reason);
+            EXPECT_EQ(text_value, "not covered: " + reason);
+        } else {
+            EXPECT_FALSE(reasons.contains(name)) << name;
+            const double number = value.get<double>();
+            EXPECT_EQ(csv_fields.back(), ',');
+            EXPECT_EQ(std::strtod(csv_fields.c_str(), nullptr), number) << csv_line;
+            EXPECT_EQ(std::strtod(text_value.c_str(), nullptr), number) << text_line;
         }
     }
 }

@@ -90,18 +90,20 @@ TEST(PoCommand, GoPatternIsThePatternCommands) {
     ASSERT_EQ(go.size(), expected.size());
     for (std::size_t i = 0; i < go.size(); ++i) {
         EXPECT_EQ(go[i]["angle_deg"].dump(), expected[i]["angle_deg"].dump()) << i;
-        EXPECT_EQ(go[i]["db"].dump(), expected[i]["amplitude_db"].dump()) << i;
+        EXPECT_EQ(go[i]["gain_dbi"].dump(), expected[i]["gain_dbi"].dump()) << i;
     }
 
     const CommandRun &csv = po_run("csv");
     ASSERT_EQ(csv.status, 0) << csv.err;
-    const std::vector<std::string> lines = lines_of(csv.out);
+    // The table ends at the first blank line (the read-offs follow it).
+    std::vector<std::string> lines = lines_of(csv.out);
+    lines.erase(std::find(lines.begin(), lines.end(), ""), lines.end());
     ASSERT_EQ(lines.size(), 1 + 3 * expected.size());
     EXPECT_EQ(lines[0], "phi_deg,angle_deg,co_db,cross_db,go_db");
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const std::string &line = lines[k];
         EXPECT_EQ(line.substr(line.rfind(',') + 1),
-                  expected[(k - 1) % expected.size()]["amplitude_db"].dump())
+                  expected[(k - 1) % expected.size()]["gain_dbi"].dump())
             << line;
     }
 }

@@ -93,8 +93,7 @@ TEST(PoListing, GoColumnIsThePatternCommands) {
         for (std::size_t i = 0; i < expected.size(); ++i) {
             EXPECT_NEAR(v(plane.rows[i].angle_deg), expected[i]["angle_deg"].get<double>(),
                         half_step);
-            EXPECT_NEAR(v(plane.rows[i].go_dbi), expected[i]["amplitude_db"].get<double>(),
-                        half_step)
+            EXPECT_NEAR(v(plane.rows[i].go_dbi), expected[i]["gain_dbi"].get<double>(), half_step)
                 << plane.phi_deg.text << " " << plane.rows[i].angle_deg.text;
         }
     }

@@ -7,20 +7,20 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <stdexcept>
-#include <cmath>
-#include <initializer_list>
-#include <vector>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "listing.hpp"
-#include "figures.hpp"
+#include "ringfocus/analysis/read_offs.hpp"
 #include "ringfocus/layout/layout.hpp"
 #include "ringfocus/layout/schema.hpp"
 #include "support/process.hpp"

@@ -35,4 +35,21 @@ std::array<NamedValue, 5> feed_quantities(const FeedEvaluation &feed) {
     }};
 }
 
+std::vector<NamedReadOff> read_off_quantities(const PatternReadOffs &r, PatternAxis axis,
+                                              bool cross_polar) {
+    const bool deg = axis == PatternAxis::Angle;
+    std::vector<NamedReadOff> out{
+        {deg ? "half_power_beamwidth_deg" : "half_power_beamwidth_u", r.half_power_beamwidth},
+        {deg ? "beamwidth_10db_deg" : "beamwidth_10db_u", r.beamwidth_10db},
+        {deg ? "first_null_deg" : "first_null_u", r.first_null},
+        {"first_sidelobe_db", r.first_sidelobe_db},
+        {deg ? "first_sidelobe_deg" : "first_sidelobe_u", r.first_sidelobe_at},
+        {"peak_sidelobe_db", r.peak_sidelobe_db},
+        {deg ? "peak_sidelobe_deg" : "peak_sidelobe_u", r.peak_sidelobe_at},
+        {deg ? "pointing_deg" : "pointing_u", r.pointing},
+    };
+    if (cross_polar) out.push_back({"peak_cross_polar_db", r.peak_cross_polar_db});
+    return out;
+}
+
 } // namespace ringfocus

@@ -27,8 +27,6 @@ namespace {
 constexpr double power_panels_per_lobe = 0.5;
 // Azimuthal nodes of the |a_x| integral of the taper.
 constexpr std::size_t taper_azimuth_nodes = 64;
-// Gain shown for a field of zero, dBi.
-constexpr double zero_field_db = -300.0;
 
 double to_db(double ratio) {
     return 10.0 * std::log10(ratio);
@@ -37,7 +35,7 @@ double to_db(double ratio) {
 double gain_db(Complex field, double feed_power) {
     const double intensity = std::norm(field) / (2.0 * free_space_impedance);
     const double gain = 4.0 * pi * intensity / feed_power;
-    return gain > 0.0 ? std::max(to_db(gain), zero_field_db) : zero_field_db;
+    return gain > 0.0 ? std::max(to_db(gain), zero_field_dbi) : zero_field_dbi;
 }
 
 // Aperture integrals of the main reflector's currents (see po.hpp): taper and cross-polar
@@ -446,6 +444,16 @@ PoResult physical_optics(const SolvedDesign &solved, const FeedChoice &feed,
     if (auto warning = power_balance_warning(result.radiated_over_feed_power, sub_wavelengths))
         result.warnings.push_back(std::move(*warning));
     return result;
+}
+
+PatternReadOffs plane_read_offs(const PoPlane &plane) {
+    std::vector<double> angle, co, cross;
+    for (const PoPatternRow &row : plane.rows) {
+        angle.push_back(row.angle_deg);
+        co.push_back(row.co_db);
+        cross.push_back(row.cross_db);
+    }
+    return pattern_read_offs(angle, co, cross, zero_field_dbi);
 }
 
 } // namespace ringfocus::physics

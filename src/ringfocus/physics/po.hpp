@@ -28,7 +28,7 @@
 //                      reflector.
 // - planes: co- and cross-polar gain (Ludwig's third definition, x polarisation) in dBi at
 //   the angles of the series, in each plane phi; a negative angle lies in the plane's other
-//   half (phi + 180). A field of zero shows as -300 dB.
+//   half (phi + 180). A field of zero shows as zero_field_dbi (-300).
 //
 // Everything in double precision. Lengths in the design's unit.
 #pragma once
@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "ringfocus/analysis/feed.hpp"
+#include "ringfocus/analysis/read_offs.hpp"
 #include "ringfocus/analysis/series.hpp"
 #include "ringfocus/analysis/solve.hpp"
 #include "ringfocus/common/units.hpp"
@@ -47,6 +48,9 @@
 #include "ringfocus/physics/fields.hpp"
 
 namespace ringfocus::physics {
+
+// The gain shown for a field of zero, dBi.
+inline constexpr double zero_field_dbi = -300.0;
 
 // Settings of an analysis. The analysis throws InputError (fields frequency_ghz, sampling,
 // unit, angle_deg, planes_deg) for a frequency or a sampling factor that is not a positive finite
@@ -101,6 +105,11 @@ struct PoPlane {
 };
 
 struct PoSolution;
+
+// The read-offs of a plane (read_offs.hpp, angles in degrees): its co-polar pattern, and
+// the peak of its cross-polar pattern, rows at zero_field_dbi holding no field. Levels
+// relative to the co-polar gain on the axis.
+[[nodiscard]] PatternReadOffs plane_read_offs(const PoPlane &plane);
 
 struct PoResult {
     double wavelength = 0; // in the design's unit
