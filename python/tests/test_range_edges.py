@@ -31,7 +31,7 @@ def ku_dish():
 
 UNIT_NEEDED = [
     ("angle_pattern", lambda d, f: f.angle_pattern([0.0], 12)),
-    ("directivity_db", lambda d, f: f.directivity_db(12)),
+    ("gain_dbi", lambda d, f: f.gain_dbi(12)),
     ("wavelength", lambda d, f: ringfocus.wavelength(12)),
     ("design_po", lambda d, f: d.po(130, 11, 12, angle_deg=[0.0])),
     ("feed_po", lambda d, f: f.po(12, angle_deg=[0.0])),
@@ -54,8 +54,8 @@ def test_directivity_in_millimetres_is_that_of_the_dish_in_millimetres(ku_dish):
     # single-precision wavelength.
     ideal = 20 * math.log10(math.pi * 1200 / (C_MM / 12))
     expected = ideal + feed.spillover_db + feed.taper_db
-    assert feed.directivity_db(12, unit="mm") == pytest.approx(expected, abs=0.01)
-    assert feed.directivity_db(12, unit="mm") == pytest.approx(42.67, abs=0.01)
+    assert feed.gain_dbi(12, unit="mm") == pytest.approx(expected, abs=0.01)
+    assert feed.gain_dbi(12, unit="mm") == pytest.approx(42.67, abs=0.01)
 
 
 def test_angles_behind_the_dish_have_no_value(ku_dish):
@@ -106,7 +106,7 @@ def test_small_reflectors_in_wavelengths_are_warned_of(ku_dish, frequency, expec
     _, feed = ku_dish
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
-        feed.directivity_db(frequency, unit="mm")
+        feed.gain_dbi(frequency, unit="mm")
     texts = [str(w.message) for w in caught]
     assert len(texts) == len(expected)
     for text, start in zip(texts, expected):

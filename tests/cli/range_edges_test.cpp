@@ -128,9 +128,9 @@ TEST(AnglesBehindTheDish, PhysicalOpticsGoColumnIsNullThere) {
     const auto doc = nlohmann::json::parse(run.out);
     const nlohmann::json &go = doc["go"]["pattern"];
     ASSERT_EQ(go.size(), 3U);
-    EXPECT_TRUE(go[0]["db"].is_number());
-    EXPECT_TRUE(go[1]["db"].is_number());
-    EXPECT_TRUE(go[2]["db"].is_null());
+    EXPECT_TRUE(go[0]["gain_dbi"].is_number());
+    EXPECT_TRUE(go[1]["gain_dbi"].is_number());
+    EXPECT_TRUE(go[2]["gain_dbi"].is_null());
     EXPECT_TRUE(has(doc["warnings"], backward_sentence)) << doc["warnings"];
 }
 
