@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common.hpp"
+#include "ringfocus/analysis/requests.hpp"
 #include "ringfocus/shaping/synthesis.hpp"
 
 namespace ringfocus::python {
@@ -62,7 +63,8 @@ py::dict shape(double diameter, double sub_diameter, double feed_angle, double b
         feed_height ? std::optional<double>(single(*feed_height, "feed_height")) : std::nullopt;
     const double focal =
         focal_length ? single(*focal_length, "focal_length") : request.diameter / 3;
-    request.beamwidth = nonzero(beamwidth, "beamwidth");
+    request.beamwidth = single(beamwidth, "beamwidth");
+    check_beamwidth(request.beamwidth);
     request.level = single(level, "level");
     request.target = target_of(target);
     const auto count = static_cast<std::size_t>(rows);

@@ -7,11 +7,14 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "ringfocus/export/shaped_files.hpp"
 #include "ringfocus/shaping/synthesis.hpp"
+#include "ringfocus/shaping/tradeoff.hpp"
 
 namespace ringfocus::cli {
 namespace {
@@ -22,6 +25,10 @@ struct ShapeCommand {
     std::string target = "uniform";
     std::string focal_length, feed_height;
     std::string rows = "51";
+    std::string tradeoff;
+    std::string machining; // sub or main
+    std::string sub_profile, main_profile;
+    std::string profile_points = "101";
     OutputOptions output;
 };
 
@@ -63,6 +70,66 @@ shaping::ApertureTarget read_target(const std::string &text) {
     return shaping::table_target(contents.str());
 }
 
+// The trade-off: the edge taper swept as START:STOP:STEP in dB, the taper's form that of
+// --target when it names a taper (parabolic otherwise).
+void run_tradeoff(const ShapeCommand &options, const shaping::ShapingRequest &request,
+                  const CommandContext &context) {
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    for (std::size_t colon; (colon = options.tradeoff.find(':', begin)) != std::string::npos;
+         begin = colon + 1)
+        parts.push_back(options.tradeoff.substr(begin, colon - begin));
+    parts.push_back(options.tradeoff.substr(begin));
+    if (parts.size() != 3)
+        throw UsageError(usage_message("--tradeoff", options.tradeoff, "is not START:STOP:STEP"));
+    const std::vector<double> levels = shaping::edge_levels(parse_number("--tradeoff", parts[0]),
+                                                            parse_number("--tradeoff", parts[1]),
+                                                            parse_number("--tradeoff", parts[2]));
+    const shaping::TaperForm form = request.target.kind == shaping::ApertureTarget::Kind::Taper
+                                        ? request.target.form
+                                        : shaping::TaperForm::ParabolicOnPedestal;
+    const std::vector<shaping::TradeoffRow> rows =
+        shaping::edge_taper_tradeoff(request, form, levels);
+
+    CommandOutput output = context.open_output(options.output);
+    const auto text = [&output](const std::string &s) {
+        output.records(render("A" + std::to_string(s.size()), {s}));
+    };
+    text(form == shaping::TaperForm::Gaussian ? " Shaped design against the Gaussian edge taper"
+                                              : " Shaped design against the parabolic edge taper");
+    text("   Edge dB  Efficiency  Effic. dB  Spillover dB   Taper dB  Sidelobe dB  Sidelobe u");
+    for (const shaping::TradeoffRow &row : rows) {
+        char buffer[160];
+        std::snprintf(buffer, sizeof buffer, "%10.3f%12.5f%11.4f%14.4f%11.4f%13.3f%12.4f",
+                      row.edge_db, row.efficiency, row.efficiency_db, row.spillover_db,
+                      row.taper_db, row.sidelobe_db, row.sidelobe_u);
+        text(buffer);
+    }
+    if (output.format() == Format::Json) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const shaping::TradeoffRow &row : rows)
+            list.push_back({{"edge_db", row.edge_db},
+                            {"efficiency", row.efficiency},
+                            {"efficiency_db", row.efficiency_db},
+                            {"spillover_db", row.spillover_db},
+                            {"taper_db", row.taper_db},
+                            {"sidelobe_db", row.sidelobe_db},
+                            {"sidelobe_u", row.sidelobe_u}});
+        output.head()["tradeoff"] = {
+            {"form", form == shaping::TaperForm::Gaussian ? "gaussian" : "parabolic"},
+            {"rows", std::move(list)}};
+    } else if (output.format() == Format::Csv) {
+        output.csv_line({"edge_db", "efficiency", "efficiency_db", "spillover_db", "taper_db",
+                         "sidelobe_db", "sidelobe_u"});
+        for (const shaping::TradeoffRow &row : rows)
+            output.csv_line({shortest(row.edge_db), shortest(row.efficiency),
+                             shortest(row.efficiency_db), shortest(row.spillover_db),
+                             shortest(row.taper_db), shortest(row.sidelobe_db),
+                             shortest(row.sidelobe_u)});
+    }
+    output.finish();
+}
+
 void run(const ShapeCommand &options, const CommandContext &context) {
     for (const auto &[flag, value] : {std::pair{"--diameter", &options.diameter},
                                       std::pair{"--sub-diameter", &options.sub_diameter},
@@ -92,7 +159,29 @@ void run(const ShapeCommand &options, const CommandContext &context) {
             focal_length, request.diameter, request.sub_diameter, request.feed_angle);
     }
 
+    if (!options.tradeoff.empty()) {
+        run_tradeoff(options, request, context);
+        return;
+    }
+    Reflector machined = Reflector::Sub;
+    if (!options.machining.empty()) {
+        if (options.machining != "sub" && options.machining != "main")
+            throw UsageError(
+                usage_message("--machining", options.machining, "is neither sub nor main"));
+        machined = options.machining == "sub" ? Reflector::Sub : Reflector::Main;
+    }
+    const std::int32_t profile_points =
+        parse_whole_number("--profile-points", options.profile_points);
+    if (profile_points < 1 || profile_points > max_profile_points)
+        throw UsageError(
+            usage_message("--profile-points", options.profile_points, "must be from 1 to 9999"));
+
     const shaping::ShapedDesign design = shaping::synthesise(request);
+    // Every file opens before anything is written.
+    std::vector<std::pair<Reflector, RecordFile>> files;
+    for (const auto &[reflector, name] : {std::pair{Reflector::Sub, &options.sub_profile},
+                                          {Reflector::Main, &options.main_profile}})
+        if (!name->empty()) files.emplace_back(reflector, RecordFile(context.files().open(*name)));
     const auto count = static_cast<std::size_t>(rows);
     const std::vector<shaping::MeridianRow> sub = shaping::meridian_table(design.sub, count);
     const std::vector<shaping::MeridianRow> main = shaping::meridian_table(design.main, count);
@@ -109,6 +198,43 @@ void run(const ShapeCommand &options, const CommandContext &context) {
     text(line("   Taper (dB)           =%14.4f", design.taper_db, 0, 0, 0));
     text(line("   Path length          =%14.6f   error =%10.3e", design.path_length,
               design.path_error, 0, 0));
+    for (auto &[reflector, file] : files) {
+        RecordFile &target = file;
+        const DiameterSeries points = shaped_diameters(reflector, design, profile_points);
+        shaped_profile_file_records(reflector, design, points, [&target](const std::string &l) {
+            target.put(Records{{l}, false});
+        });
+        target.flush();
+    }
+    for (const auto &[reflector, name] : {std::pair{Reflector::Sub, &options.sub_profile},
+                                          {Reflector::Main, &options.main_profile}})
+        if (!name->empty())
+            text(std::string(reflector == Reflector::Sub ? " Subreflector" : " Main reflector") +
+                 " profile file: " + *name + ", " + std::to_string(profile_points) + " points");
+    if (!options.machining.empty()) {
+        const std::vector<ShapedMachiningRow> table =
+            shaped_machining_rows(machined, design, shaped_diameters(machined, design, rows));
+        text(machined == Reflector::Sub ? " Subreflector machining" : " Main reflector machining");
+        text("      Diameter         Depth  Radius of curvature");
+        for (const ShapedMachiningRow &row : table)
+            text(line("%14.6f%14.6f%21.6f", row.diameter, row.depth, row.radius_of_curvature, 0));
+        if (output.format() == Format::Json) {
+            nlohmann::json list = nlohmann::json::array();
+            for (const ShapedMachiningRow &row : table)
+                list.push_back({{"diameter", row.diameter},
+                                {"depth", row.depth},
+                                {"radius_of_curvature", row.radius_of_curvature}});
+            output.head()["machining"] = {{"reflector", options.machining},
+                                          {"rows", std::move(list)}};
+        } else if (output.format() == Format::Csv) {
+            output.csv_line({"diameter", "depth", "radius_of_curvature"});
+            for (const ShapedMachiningRow &row : table)
+                output.csv_line({shortest(row.diameter), shortest(row.depth),
+                                 shortest(row.radius_of_curvature)});
+        }
+        output.finish();
+        return;
+    }
     for (const auto &[title, table] :
          {std::pair{" Subreflector", &sub}, {" Main reflector", &main}}) {
         text(title);
@@ -176,6 +302,27 @@ void add_shape_command(CLI::App &app, CommandContext &context) {
                      "the feed's height above the main reflector's inner edge")
         ->type_name("H");
     command->add_option("--rows", options->rows, "rows of each table (default 51)")->type_name("N");
+    command
+        ->add_option("--tradeoff", options->tradeoff,
+                     "instead of the design: efficiency, spillover and first sidelobe for edge "
+                     "tapers START:STOP:STEP dB (the form of --target's taper, else parabolic)")
+        ->type_name("START:STOP:STEP");
+    command
+        ->add_option("--machining", options->machining,
+                     "instead of the meridians: the machining table (depth, radius of "
+                     "curvature) of the sub or main reflector at --rows diameters")
+        ->type_name("sub|main");
+    command
+        ->add_option("--sub-profile", options->sub_profile, "write the subreflector's profile file")
+        ->type_name("FILE");
+    command
+        ->add_option("--main-profile", options->main_profile,
+                     "write the main reflector's profile file")
+        ->type_name("FILE");
+    command
+        ->add_option("--profile-points", options->profile_points,
+                     "points of each profile file (default 101)")
+        ->type_name("N");
     add_output_options(command, options->output);
     context.on_run(command, [options, &context] { run(*options, context); });
 }

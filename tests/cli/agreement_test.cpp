@@ -233,7 +233,7 @@ TEST_P(AgreementTest, TextHoldsTheListingsRecords) {
     for (const std::string &line : text)
         if (next < listing.size() && line == listing[next]) ++next;
     EXPECT_EQ(next, listing.size());
-    if (table != Table::Angle) EXPECT_GT(text.size(), listing.size());
+    EXPECT_GT(text.size(), listing.size());
 }
 
 // Checks the design's numbers against the banner and the dimension report.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "ringfocus/common/error.hpp"
 #include "search_support.hpp"
 
 namespace ringfocus {
@@ -115,7 +116,12 @@ TEST(ConstraintBounds, FractionsNarrowTheBoxAndAnEmptyOneIsRefused) {
     EXPECT_DOUBLE_EQ(b.focal_length.min, 0.3 * diameter);
     EXPECT_DOUBLE_EQ(b.focal_length.max, 0.4 * diameter);
     request.focal_ratio = SearchRange{0.7, 0.8}; // beyond the default 0.6 D
-    EXPECT_THROW((void)resolve_bounds(request), SearchRequestError);
+    try {
+        (void)resolve_bounds(request);
+        ADD_FAILURE() << "an empty box of F was searched";
+    } catch (const InputError &error) {
+        EXPECT_EQ(error.field(), "focal_ratio");
+    }
 }
 
 } // namespace

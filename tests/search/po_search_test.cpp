@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ringfocus/common/error.hpp"
 #include "ringfocus/physics/po.hpp"
 #include "ringfocus/search/design_search.hpp"
 
@@ -199,7 +200,12 @@ TEST(SearchBoundChanges, PhysicalOpticsNeedsTheFrequency) {
     request.beamwidth = 130;
     request.level = 11;
     request.objective = SearchObjective::PhysicalOptics;
-    EXPECT_THROW((void)resolve_bounds(request), SearchRequestError);
+    try {
+        (void)resolve_bounds(request);
+        ADD_FAILURE() << "the physical-optics objective was taken without a frequency";
+    } catch (const InputError &error) {
+        EXPECT_EQ(error.field(), "objective");
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ringfocus/export/export.hpp"
+#include "ringfocus/export/profile_internal.hpp"
 
 #include <algorithm>
 #include <string>
@@ -34,8 +35,8 @@ void set_point_step(DiameterSeries &series) {
         series.step = (series.stop - series.start) / static_cast<float>(series.count - 1);
 }
 
-void profile_file_records(Reflector reflector, const SolvedDesign &solved,
-                          const DiameterSeries &points, const RecordSink &sink) {
+void profile_records(Reflector reflector, const DiameterSeries &points,
+                     const std::function<float(float)> &height, const RecordSink &sink) {
     const bool sub = reflector == Reflector::Sub;
     emit(sink,
          sub ? "' Displaced axis subreflector inner dia: ',F8.3,' outer: ',F8.3"
@@ -45,9 +46,19 @@ void profile_file_records(Reflector reflector, const SolvedDesign &solved,
     for (std::int32_t k = 1; k <= points.count; ++k) {
         const float diameter = static_cast<float>(k - 1) * points.step + points.start;
         const float u = diameter / 2.0F;
-        const float h = sub ? solved.profile.spline.eval(u).s : main_height(solved.design, u);
-        emit(sink, "2E18.10", {u, h});
+        emit(sink, "2E18.10", {u, height(u)});
     }
+}
+
+void profile_file_records(Reflector reflector, const SolvedDesign &solved,
+                          const DiameterSeries &points, const RecordSink &sink) {
+    const bool sub = reflector == Reflector::Sub;
+    profile_records(
+        reflector, points,
+        [&](float u) {
+            return sub ? solved.profile.spline.eval(u).s : main_height(solved.design, u);
+        },
+        sink);
 }
 
 void object_file_head_records(const RecordSink &sink) {
