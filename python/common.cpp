@@ -55,7 +55,11 @@ std::span<const float> view(const FloatArray &values) {
 }
 
 std::string path_of(const py::object &path) {
-    return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
+    std::string name = py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
+    // A NUL byte would end the name where the system reads it: refused, as Python's own
+    // open() refuses it.
+    if (name.find('\0') != std::string::npos) refuse("embedded null byte in the path");
+    return name;
 }
 
 void warn(const std::string &text) {

@@ -139,8 +139,10 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
     }
 
     const std::optional<system::NoiseRequest> noise = noise_request(system_args, frequency);
-    const std::optional<system::Mask> mask =
-        system_args.mask ? std::optional(system::mask_of_name(*system_args.mask)) : std::nullopt;
+    // The mask's name is checked before the analysis; its envelope is held after it.
+    const bool mask_asked = system_args.mask.has_value();
+    const system::Mask mask =
+        mask_asked ? system::mask_of_name(*system_args.mask) : system::Mask::S465;
 
     physics::PoResult r;
     std::optional<system::NoiseTable> noise_table;
@@ -149,9 +151,9 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
         py::gil_scoped_release release;
         r = physics::physical_optics(*design.solved, feed, settings);
         if (noise) noise_table = system::noise_table(*r.currents, r.gain_dbi, *noise, 2);
-        if (mask)
+        if (mask_asked)
             mask_check =
-                system::check_po_mask(*mask, r, design.solved->design.D, system_args.mask_total);
+                system::check_po_mask(mask, r, design.solved->design.D, system_args.mask_total);
     }
     const physics::PoEfficiency &e = r.efficiency;
     py::dict efficiency;

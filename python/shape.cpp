@@ -59,8 +59,9 @@ py::dict shape(double diameter, double sub_diameter, double feed_angle, double b
     request.diameter = single(diameter, "diameter");
     request.sub_diameter = single(sub_diameter, "sub_diameter");
     request.feed_angle = single(feed_angle, "feed_angle");
-    const std::optional<double> height =
-        feed_height ? std::optional<double>(single(*feed_height, "feed_height")) : std::nullopt;
+    // The feed's height as given, or (computed below) the classical twin's.
+    const bool height_given = feed_height.has_value();
+    const double given_height = height_given ? single(*feed_height, "feed_height") : 0.0;
     const double focal =
         focal_length ? single(*focal_length, "focal_length") : request.diameter / 3;
     request.beamwidth = single(beamwidth, "beamwidth");
@@ -74,9 +75,9 @@ py::dict shape(double diameter, double sub_diameter, double feed_angle, double b
     {
         py::gil_scoped_release release;
         request.feed_height =
-            height ? *height
-                   : shaping::classical_feed_height(focal, request.diameter, request.sub_diameter,
-                                                    request.feed_angle);
+            height_given ? given_height
+                         : shaping::classical_feed_height(focal, request.diameter,
+                                                          request.sub_diameter, request.feed_angle);
         design = shaping::synthesise(request);
         sub = shaping::meridian_table(design.sub, count);
         main = shaping::meridian_table(design.main, count);

@@ -97,6 +97,13 @@ def test_frequency_typed_in_hertz_is_refused_with_the_hint(ku_dish):
         feed.angle_pattern([0.0], 12e9, unit="mm")
 
 
+@pytest.mark.parametrize("frequency", [0.0, -12.0])
+def test_zero_or_negative_frequency_is_refused(ku_dish, frequency):
+    _, feed = ku_dish
+    with pytest.raises(ValueError, match="^frequency_ghz must be a positive number"):
+        feed.angle_pattern([0.0], frequency, unit="mm")
+
+
 @pytest.mark.parametrize("frequency, expected", [
     (0.001, ["the main reflector is", "the subreflector is"]),
     (3, ["the subreflector is"]),
@@ -111,3 +118,16 @@ def test_small_reflectors_in_wavelengths_are_warned_of(ku_dish, frequency, expec
     assert len(texts) == len(expected)
     for text, start in zip(texts, expected):
         assert text.startswith(start)
+
+
+# A NUL byte in a path would cut the name short where the system reads it: refused as
+# Python's open() refuses it, with nothing written under the shorter name.
+@pytest.mark.parametrize("write", [
+    lambda d, path: d.write_profile(path, "sub", start=0, stop=120, points=3),
+    lambda d, path: d.write_object(path, "sub", start=0, stop=120, points=3, unit="mm"),
+])
+def test_nul_in_a_path_is_refused(tmp_path, write):
+    d = ringfocus.design(720, 1200, 125, feed_angle=130)
+    with pytest.raises(ValueError, match="embedded null byte"):
+        write(d, str(tmp_path / "x") + "\x00y.prf")
+    assert list(tmp_path.iterdir()) == []

@@ -131,12 +131,11 @@ void run(const PatternCommand &options, const CommandContext &context) {
             head["normalized"] = normalized;
         }
         output.begin_table("rows", {"angle_deg", normalized ? "amplitude_db" : "gain_dbi"});
-        const std::int32_t left_out =
-            angle_pattern_rows(solved, feed, header, pattern.series.series, normalized,
-                               [&](const PatternRow &r) {
-                                   output.records(angle_pattern_row_records(r));
-                                   row(r);
-                               });
+        const std::int32_t left_out = angle_pattern_rows(
+            solved, feed, header, pattern.series.series, normalized, [&](const PatternRow &r) {
+                output.records(angle_pattern_row_records(r));
+                row(r);
+            });
         if (left_out > 0) {
             output.records(backward_angles_records());
             warnings.emplace_back(backward_angles_left_out);

@@ -39,8 +39,10 @@ nlohmann::json level(double dbi) {
 }
 
 // The read-offs of every plane: a summary per plane after the text, a section after the
-// CSV table (JSON holds them in each plane).
-void put_read_offs(CommandOutput &output, const std::vector<physics::PoPlane> &planes) {
+// CSV table (JSON holds them in each plane). A CSV whose one table is the noise table has no
+// pattern to read off.
+void put_read_offs(CommandOutput &output, const std::vector<physics::PoPlane> &planes,
+                   bool csv_holds_the_pattern) {
     bool first = true;
     for (const physics::PoPlane &plane : planes) {
         const std::vector<NamedReadOff> named =
@@ -50,7 +52,7 @@ void put_read_offs(CommandOutput &output, const std::vector<physics::PoPlane> &p
                                                       " deg, levels relative to the axis"));
         const std::string_view leading[] = {"phi_deg"};
         const std::string values[] = {phi};
-        read_offs_csv(output, named, leading, values, first);
+        if (csv_holds_the_pattern) read_offs_csv(output, named, leading, values, first);
         first = false;
     }
 }
@@ -184,7 +186,7 @@ void run(const PoCommand &options, const CommandContext &context) {
         }
     }
     put_po_system_records(output, system_request, system_figures);
-    put_read_offs(output, r.planes);
+    put_read_offs(output, r.planes, !system_figures.noise);
     std::vector<std::string> notes = warnings;
     if (output.format() == Format::Csv)
         for (std::string &note : po_system_notes(system_figures)) notes.push_back(std::move(note));

@@ -2,6 +2,7 @@
 // back here, every surface point against the exact surfaces of cad_support.hpp; refusals that
 // leave nothing behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -42,9 +43,9 @@ using testing::ExactSurface;
 class Folder {
   public:
     explicit Folder(const std::string &name)
+        // One folder per process: ctest runs each case as a process of its own, side by side.
         : path_(std::filesystem::temp_directory_path() /
-                ("ringfocus-cad-" + name + "-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()))) {
+                ("ringfocus-cad-" + name + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -68,13 +68,21 @@ TEST(AnglesBehindTheDish, PatternLeavesThemOutAndSaysSo) {
     EXPECT_FALSE(has(f["warnings"], backward_sentence)) << f["warnings"];
 }
 
-// The text output, as the listing: the sentence once, right after the table.
+// The text output, as the listing: the sentence once, right after the table (the read-offs'
+// summary follows the listing's records).
 TEST(AnglesBehindTheDish, TextSaysSoOnceAfterTheTable) {
     const CommandRun run = run_command(
         ku_dish("pattern", {"--angle=-180:180:45", "--frequency", "12", "--unit", "mm"}));
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = lines_of(run.out);
+    std::vector<std::string> lines = lines_of(run.out);
+    const auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string &line) {
+        return line.starts_with(" Read-offs");
+    });
+    ASSERT_NE(summary, lines.end());
+    ASSERT_NE(summary, lines.begin());
+    lines.erase(summary - 1, lines.end()); // with the blank line before it
     ASSERT_GE(lines.size(), 6U);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), " " + backward_sentence), 1);
     EXPECT_EQ(lines.back(), " " + backward_sentence);
     // -90, -45, 0, 45, 90 and nothing else.
     const std::vector<std::string> rows(lines.end() - 6, lines.end() - 1);
@@ -146,6 +154,20 @@ TEST(Frequency, TypedInHertzIsRefusedWithTheUnit) {
     EXPECT_NE(run.err.find("--frequency"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("\"12e9\""), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("the frequency is in GHz"), std::string::npos) << run.err;
+}
+
+// A frequency of zero or below has no wavelength: refused as the physical optics refuses it,
+// where the angle pattern once gave -Infinity or the pattern of +12 GHz.
+TEST(Frequency, ZeroOrNegativeIsRefused) {
+    for (const char *frequency : {"0", "-12"}) {
+        const CommandRun run = run_command(
+            ku_dish("pattern",
+                    {"--angle", "0:1:1", std::string("--frequency=") + frequency, "--unit", "mm"}));
+        EXPECT_EQ(run.status, 2) << frequency;
+        EXPECT_EQ(run.out, "") << frequency;
+        EXPECT_NE(run.err.find("--frequency"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("must be a positive number"), std::string::npos) << run.err;
+    }
 }
 
 TEST(Frequency, FarTooLowIsWarnedOfForBothReflectors) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <iomanip>
-#include <sstream>
 #include <limits>
+#include <sstream>
 #include <vector>
 
 #include "ringfocus/analysis/pattern.hpp"
@@ -113,15 +113,16 @@ std::string wavelengths_text(double n) {
 
 std::vector<std::string> frequency_warnings(const SolvedDesign &solved, float frequency_ghz,
                                             LengthUnit unit) {
+    if (!(frequency_ghz > 0.0F && std::isfinite(frequency_ghz)))
+        throw InputError("frequency_ghz", "must be a positive number");
     const double lambda = static_cast<double>(wavelength(frequency_ghz, unit));
     const double main = static_cast<double>(solved.design.D) / lambda;
     const double sub = static_cast<double>(solved.design.Ds) / lambda;
     if (!(main <= max_main_wavelengths))
-        throw InputError("frequency_ghz",
-                         "makes the main reflector " + wavelengths_text(main) +
-                             " wavelengths across, more than " +
-                             wavelengths_text(max_main_wavelengths) +
-                             ": the frequency is in GHz (12 for 12 GHz)");
+        throw InputError("frequency_ghz", "makes the main reflector " + wavelengths_text(main) +
+                                              " wavelengths across, more than " +
+                                              wavelengths_text(max_main_wavelengths) +
+                                              ": the frequency is in GHz (12 for 12 GHz)");
     std::vector<std::string> out;
     if (main < min_main_wavelengths)
         out.push_back("the main reflector is " + wavelengths_text(main) +

@@ -65,7 +65,8 @@ inline constexpr std::string_view backward_angles_left_out =
     "Angles beyond 90 degrees left out: the aperture pattern covers the forward half-space only";
 inline constexpr float forward_half_space_deg = 90.0F;
 
-// Where a frequency (GHz) makes sense for a design whose lengths are in `unit`: the main
+// Where a frequency (GHz) makes sense for a design whose lengths are in `unit`: positive and
+// finite (else InputError("frequency_ghz", ...)); the main
 // diameter in wavelengths at most max_main_wavelengths (beyond, the frequency was almost
 // surely typed in hertz), else an InputError("frequency_ghz", ...) naming the figure. The
 // texts returned warn of a main reflector under min_main_wavelengths or a subreflector
