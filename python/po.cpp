@@ -150,7 +150,7 @@ py::dict po(const PyDesign &design, double beamwidth, double level, double frequ
     {
         py::gil_scoped_release release;
         r = physics::physical_optics(*design.solved, feed, settings);
-        if (noise) noise_table = system::noise_table(*r.currents, r.gain_dbi, *noise, 2);
+        if (noise) noise_table = system::noise_table(r, *noise, 2);
         if (mask_asked)
             mask_check =
                 system::check_po_mask(mask, r, design.solved->design.D, system_args.mask_total);

@@ -1,18 +1,28 @@
 // ringfocus pattern: the radiation pattern of a design and feed, against
 // U = sin(theta) D / wavelength or against angle.
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/parts.hpp"
+#include "cli/po_system.hpp"
 #include "cli/read_offs_output.hpp"
 #include "ringfocus/analysis/rows.hpp"
 #include "ringfocus/analysis/warnings.hpp"
 #include "ringfocus/records/reports.hpp"
+#include "ringfocus/system/masks.hpp"
 
 namespace ringfocus::cli {
 namespace {
+
+// What a mask check of the GO pattern says of itself.
+constexpr std::string_view go_mask_estimate =
+    "Envelope held against the geometric-optics pattern: an estimate without diffraction";
 
 struct PatternCommand {
     DesignOptions design;
@@ -22,6 +32,7 @@ struct PatternCommand {
     std::string frequency;
     std::string unit;
     bool gain = false;
+    std::string mask;
     OutputOptions output;
 };
 
@@ -31,6 +42,7 @@ struct PatternRequest {
     SeriesOption series;
     float frequency = 0;
     LengthUnit unit = LengthUnit::Inch;
+    std::optional<system::Mask> mask; // the GO angle pattern held against an envelope
 };
 
 PatternRequest pattern_request(const PatternCommand &o) {
@@ -48,6 +60,8 @@ PatternRequest pattern_request(const PatternCommand &o) {
         if (!o.unit.empty())
             throw UsageError(usage_message("--unit", o.unit, "belongs to --angle"));
         if (o.gain) throw UsageError("--gain belongs to --angle");
+        if (!o.mask.empty())
+            throw UsageError(usage_message("--mask", o.mask, "belongs to --angle"));
         request.series = parse_series("--u", o.u, RowRule::Table);
         return request;
     }
@@ -56,6 +70,7 @@ PatternRequest pattern_request(const PatternCommand &o) {
     request.series = parse_series("--angle", o.angle, RowRule::Table);
     request.frequency = parse_number("--frequency", o.frequency);
     request.unit = parse_length_unit(o.unit);
+    if (!o.mask.empty()) request.mask = system::mask_of_name(o.mask);
     return request;
 }
 
@@ -140,6 +155,27 @@ void run(const PatternCommand &options, const CommandContext &context) {
             output.records(backward_angles_records());
             warnings.emplace_back(backward_angles_left_out);
         }
+        if (pattern.mask) {
+            // The GO pattern as a gain in dBi, one plane (it is the same in every plane).
+            system::MaskPlane plane;
+            plane.angle_deg.assign(abscissas.begin(), abscissas.end());
+            for (const double level : levels)
+                plane.level_dbi.push_back(normalized ? level + header.directivity : level);
+            const system::MaskCheck check = system::check_mask(
+                *pattern.mask,
+                static_cast<double>(solved.design.D) / static_cast<double>(header.wavelength),
+                std::span<const system::MaskPlane>(&plane, 1));
+            // An estimate: geometric optics has no diffraction, so no sidelobes of the edges.
+            // Text and JSON only: the listing stays the dialogue's.
+            output.text_records(warning_records(std::string(go_mask_estimate)));
+            output.text_records(mask_records(check));
+            if (output.format() == Format::Json) {
+                nlohmann::json mask = mask_json(check, "co");
+                mask["estimate"] = std::string(go_mask_estimate);
+                output.tail()["mask"] = std::move(mask);
+            }
+            if (output.format() == Format::Csv) warnings.push_back(mask_note(check));
+        }
     }
     put_read_offs(output, abscissas, levels, pattern.u_space ? PatternAxis::U : PatternAxis::Angle);
     output.finish(warnings);
@@ -163,6 +199,11 @@ void add_pattern_command(CLI::App &app, CommandContext &context) {
         ->add_option("--unit", options->unit,
                      "the length unit of the dimensions (with --angle): in, ft, mm or m")
         ->type_name("in|ft|mm|m");
+    command
+        ->add_option("--mask", options->mask,
+                     "hold the pattern (as a gain) against a sidelobe envelope, an estimate "
+                     "without diffraction (with --angle)")
+        ->type_name("s465|s580");
     command->add_flag("--gain", options->gain,
                       "add the directivity (with --angle); without it the pattern is "
                       "normalised to the axis");

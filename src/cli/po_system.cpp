@@ -93,7 +93,7 @@ PoSystemFigures po_system_figures(const PoSystemRequest &request, const physics:
                                   double diameter) {
     PoSystemFigures figures;
     if (request.noise)
-        figures.noise = system::noise_table(*result.currents, result.gain_dbi, *request.noise, 2);
+        figures.noise = system::noise_table(result, *request.noise, 2);
     if (request.mask)
         figures.mask = system::check_po_mask(*request.mask, result, diameter, request.mask_total);
     return figures;
@@ -124,25 +124,54 @@ void put_po_system_json(CommandOutput &output, const PoSystemRequest &request,
             {"main_beam_deg", number(figures.noise->regions.main_beam / precise::degree)},
             {"rows", std::move(rows)}};
     }
-    if (figures.mask) {
-        const system::MaskCheck &m = *figures.mask;
-        nlohmann::json violations = nlohmann::json::array();
-        for (const system::MaskViolation &v : m.violations)
-            violations.push_back({{"phi_deg", number(v.phi_deg)},
-                                  {"angle_deg", number(v.angle_deg)},
-                                  {"level_dbi", number(v.level_dbi)},
-                                  {"envelope_dbi", number(v.envelope_dbi)}});
-        head["mask"] = {{"name", std::string(system::mask_name(m.mask))},
-                        {"polarisation", request.mask_total ? "total" : "co"},
-                        {"pass", m.pass},
-                        {"diameter_in_wavelengths", number(m.diameter_in_wavelengths)},
-                        {"margin_db", number(m.margin_db)},
-                        {"margin_deg", number(m.margin_deg)},
-                        {"margin_phi_deg", number(m.margin_phi_deg)},
-                        {"fraction_below", number(m.fraction_below)},
-                        {"peaks", m.peaks},
-                        {"violations", std::move(violations)}};
-    }
+    if (figures.mask) head["mask"] = mask_json(*figures.mask, request.mask_total ? "total" : "co");
+}
+
+nlohmann::json mask_json(const system::MaskCheck &m, std::string_view polarisation) {
+    nlohmann::json violations = nlohmann::json::array();
+    for (const system::MaskViolation &v : m.violations)
+        violations.push_back({{"phi_deg", number(v.phi_deg)},
+                              {"angle_deg", number(v.angle_deg)},
+                              {"level_dbi", number(v.level_dbi)},
+                              {"envelope_dbi", number(v.envelope_dbi)}});
+    return {{"name", std::string(system::mask_name(m.mask))},
+            {"polarisation", std::string(polarisation)},
+            {"pass", m.pass},
+            {"diameter_in_wavelengths", number(m.diameter_in_wavelengths)},
+            {"margin_db", number(m.margin_db)},
+            {"margin_deg", number(m.margin_deg)},
+            {"margin_phi_deg", number(m.margin_phi_deg)},
+            {"fraction_below", number(m.fraction_below)},
+            {"peaks", m.peaks},
+            {"violations", std::move(violations)}};
+}
+
+Records mask_records(const system::MaskCheck &m) {
+    Records out = render(
+        schema::mask_block,
+        {system::mask_name(m.mask), std::string_view(m.pass ? "PASS" : "FAIL"),
+         static_cast<float>(m.diameter_in_wavelengths), static_cast<float>(m.margin_db),
+         static_cast<float>(m.margin_deg), static_cast<float>(m.margin_phi_deg),
+         static_cast<float>(m.fraction_below), static_cast<std::int32_t>(m.violations.size())});
+    const auto add = [&](const Records &more) {
+        out.lines.insert(out.lines.end(), more.lines.begin(), more.lines.end());
+        out.open = more.open;
+    };
+    if (!m.violations.empty()) add(render(schema::mask_violation_heading));
+    for (const system::MaskViolation &v : m.violations)
+        add(render(schema::mask_violation_row,
+                   {static_cast<float>(v.phi_deg), static_cast<float>(v.angle_deg),
+                    static_cast<float>(v.level_dbi), static_cast<float>(v.envelope_dbi)}));
+    return out;
+}
+
+std::string mask_note(const system::MaskCheck &m) {
+    std::ostringstream note;
+    note << "envelope " << system::mask_name(m.mask) << ": " << (m.pass ? "pass" : "fail")
+         << ", smallest margin " << m.margin_db << " dB at " << m.margin_deg << " deg in plane "
+         << m.margin_phi_deg << " deg, " << m.violations.size() << " of " << m.peaks
+         << " sidelobe peaks above";
+    return note.str();
 }
 
 void put_po_system_records(CommandOutput &output, const PoSystemRequest &request,
@@ -171,34 +200,12 @@ void put_po_system_records(CommandOutput &output, const PoSystemRequest &request
             if (output.format() == Format::Csv) output.row(std::span<const float>(values));
         }
     }
-    if (figures.mask) {
-        const system::MaskCheck &m = *figures.mask;
-        output.records(
-            render(schema::mask_block,
-                   {system::mask_name(m.mask), std::string_view(m.pass ? "PASS" : "FAIL"),
-                    static_cast<float>(m.diameter_in_wavelengths), static_cast<float>(m.margin_db),
-                    static_cast<float>(m.margin_deg), static_cast<float>(m.margin_phi_deg),
-                    static_cast<float>(m.fraction_below),
-                    static_cast<std::int32_t>(m.violations.size())}));
-        if (!m.violations.empty()) output.records(render(schema::mask_violation_heading));
-        for (const system::MaskViolation &v : m.violations)
-            output.records(
-                render(schema::mask_violation_row,
-                       {static_cast<float>(v.phi_deg), static_cast<float>(v.angle_deg),
-                        static_cast<float>(v.level_dbi), static_cast<float>(v.envelope_dbi)}));
-    }
+    if (figures.mask) output.records(mask_records(*figures.mask));
 }
 
 std::vector<std::string> po_system_notes(const PoSystemFigures &figures) {
     std::vector<std::string> notes;
-    if (!figures.mask) return notes;
-    const system::MaskCheck &m = *figures.mask;
-    std::ostringstream note;
-    note << "envelope " << system::mask_name(m.mask) << ": " << (m.pass ? "pass" : "fail")
-         << ", smallest margin " << m.margin_db << " dB at " << m.margin_deg << " deg in plane "
-         << m.margin_phi_deg << " deg, " << m.violations.size() << " of " << m.peaks
-         << " sidelobe peaks above";
-    notes.push_back(note.str());
+    if (figures.mask) notes.push_back(mask_note(*figures.mask));
     return notes;
 }
 

@@ -4,11 +4,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include "cli/output.hpp"
+#include "ringfocus/layout/layout.hpp"
 #include "ringfocus/physics/po.hpp"
 #include "ringfocus/system/masks.hpp"
 #include "ringfocus/system/noise.hpp"
@@ -50,5 +53,11 @@ void put_po_system_records(CommandOutput &output, const PoSystemRequest &request
                            const PoSystemFigures &figures);
 // CSV: the mask's verdict as a note on standard error.
 std::vector<std::string> po_system_notes(const PoSystemFigures &figures);
+
+// A mask check as JSON's "mask" (polarisation "co" or "total"), as the listing's records, and
+// as one line of a note; for po and for the GO estimate of pattern.
+nlohmann::json mask_json(const system::MaskCheck &check, std::string_view polarisation);
+Records mask_records(const system::MaskCheck &check);
+std::string mask_note(const system::MaskCheck &check);
 
 } // namespace ringfocus::cli

@@ -3,6 +3,7 @@
 // same numbers, and the total gain is held against the envelope when asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -136,6 +137,59 @@ TEST(PoSystem, CsvAndListingCarryTheSameNumbers) {
     EXPECT_EQ(json.files.files.at("po.lst"), listing);
     EXPECT_NE(listing.find(" Antenna noise: zenith opacity"), std::string::npos);
     EXPECT_NE(listing.find(" Sidelobe envelope s465: "), std::string::npos);
+}
+
+// The GO pattern held against S.465-6 by `pattern --mask`: the smallest margin is the one the
+// test finds itself from the rows and the envelope's own formula (D/lambda = 36 in at 12 GHz,
+// 36.6 wavelengths: phi_min = max(2, 114 (D/lambda)^-1.09) degrees), and the document says it
+// is an estimate without diffraction. The listing stays the dialogue's: no mask records.
+TEST(PatternMask, GoEstimateHasTheMarginOfTheEnvelopesFormula) {
+    const CommandRun run = run_command(
+        {"pattern",    "--focal-length", "12",          "--diameter",  "36",     "--sub-diameter",
+         "4",          "--fd",           "0.4",         "--beamwidth", "128",    "--level=-10",
+         "--angle",    "0:60:0.25",      "--frequency", "12",          "--unit", "in",
+         "--gain",     "--mask",         "s465",        "--format",    "json",   "--listing",
+         "pattern.lst"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json doc = nlohmann::json::parse(run.out);
+    const nlohmann::json &mask = doc.at("mask");
+    EXPECT_NE(mask.at("estimate").get<std::string>().find("without diffraction"),
+              std::string::npos);
+    const double wavelength = doc.at("wavelength").get<double>();
+    const double d = 36.0 / wavelength;
+    EXPECT_NEAR(mask.at("diameter_in_wavelengths").get<double>(), d, 1e-4 * d);
+    const double phi_min = std::max(2.0, 114.0 * std::pow(d, -1.09));
+    double margin = 1e300;
+    for (const nlohmann::json &row : doc.at("rows")) {
+        const double angle = row.at("angle_deg").get<double>();
+        if (angle < phi_min) continue;
+        const double envelope = angle <= 48.0 ? 32.0 - 25.0 * std::log10(angle) : -10.0;
+        margin = std::min(margin, envelope - row.at("gain_dbi").get<double>());
+    }
+    // Rows are single-precision values printed shortest: agreement to 1e-4 dB.
+    EXPECT_NEAR(mask.at("margin_db").get<double>(), margin, 1e-4);
+    EXPECT_EQ(mask.at("pass").get<bool>(), margin >= 0.0);
+    EXPECT_EQ(run.files.files.count("pattern.lst"), 1U);
+    EXPECT_EQ(run.files.files.at("pattern.lst").find("Sidelobe envelope"), std::string::npos);
+}
+
+TEST(PatternMask, RefusedOutsideTheAnglePatternOrUnknown) {
+    const std::vector<std::string> design{"pattern", "--focal-length", "12",  "--diameter",
+                                          "36",      "--sub-diameter", "4",   "--fd",
+                                          "0.4",     "--beamwidth",    "128", "--level=-10"};
+    auto with = [&](std::vector<std::string> rest) {
+        std::vector<std::string> args = design;
+        args.insert(args.end(), rest.begin(), rest.end());
+        return run_command(args);
+    };
+    const CommandRun u = with({"--u", "0:3:0.5", "--mask", "s465"});
+    EXPECT_EQ(u.status, 2);
+    EXPECT_NE(u.err.find("--mask"), std::string::npos) << u.err;
+    const CommandRun unknown =
+        with({"--angle", "0:10:1", "--frequency", "12", "--unit", "in", "--mask", "s999"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--mask"), std::string::npos) << unknown.err;
+    EXPECT_EQ(unknown.out, "");
 }
 
 } // namespace

@@ -44,6 +44,24 @@ TEST(SystemNoise, UniformSurroundGivesItsTemperature) {
     }
 }
 
+// Over the feed's power, as the analysis reports it: a uniform surround at 290 K gives 290 K
+// times the power balance (radiated over feed power) within 0.5 K at every elevation, on a
+// subreflector 3 wavelengths across, where PO's balance departs from 1 by a few per cent.
+TEST(SystemNoise, UniformSurroundOverTheFeedsPowerGivesItTimesThePowerBalance) {
+    const physics::PoResult &r = small_design();
+    NoiseRequest request;
+    request.elevations_deg = {0.0, 30.0, 90.0};
+    request.model = SkyModel{0.05, 290.0, 290.0, 290.0};
+    const NoiseTable table = noise_table(r, request, 2);
+    ASSERT_EQ(table.rows.size(), 3U);
+    for (const NoiseRow &row : table.rows) {
+        EXPECT_NEAR(row.antenna_temperature_k, 290.0 * r.radiated_over_feed_power, 0.5)
+            << row.elevation_deg;
+        EXPECT_NEAR(row.sky_k + row.ground_main_k + row.ground_sub_k + row.main_beam_k,
+                    row.antenna_temperature_k, 1e-9);
+    }
+}
+
 // An isotropic pattern sees half the sphere below the horizon at every elevation: with a
 // transparent atmosphere the sky is the background Tc, and the antenna (Tg + Tc) / 2.
 TEST(SystemNoise, IsotropicPatternSeesHalfGroundHalfSky) {
@@ -144,7 +162,7 @@ TEST(SystemNoise, GOverTIsTheSameReferredToTheReceiver) {
     request.elevations_deg = {10.0, 90.0};
     request.model.zenith_opacity = default_zenith_opacity(12.0);
     request.receiver = {45.0, 0.4};
-    const auto rows = noise_table(*r.currents, r.gain_dbi, request, 2).rows;
+    const auto rows = noise_table(r, request, 2).rows;
     ASSERT_EQ(rows.size(), 2U);
     const double L = std::pow(10.0, 0.04);
     for (const NoiseRow &row : rows) {
@@ -178,7 +196,7 @@ TEST(SystemNoise, RequestsOutsideTheModelAreRefused) {
     cases[5].request.receiver.loss_db = -0.1;
     for (const Case &c : cases) {
         try {
-            (void)noise_table(*r.currents, r.gain_dbi, c.request, 1);
+            (void)noise_table(r, c.request, 1);
             ADD_FAILURE() << c.field << " accepted";
         } catch (const InputError &e) {
             EXPECT_EQ(e.field(), c.field);

@@ -215,9 +215,13 @@ void check_noise_request(const NoiseRequest &request) {
     check_temperature(request.receiver.loss_db, "loss_db");
 }
 
-NoiseTable noise_table(const physics::PoSolution &solution, double gain_dbi,
-                       const NoiseRequest &request, unsigned threads) {
+NoiseTable noise_table(const physics::PoResult &result, const NoiseRequest &request,
+                       unsigned threads) {
     check_noise_request(request);
+    if (!result.currents) throw InputError("result", "holds no solved currents");
+    const physics::PoSolution &solution = *result.currents;
+    // The pattern's own average, over the feed's power.
+    const double balance = result.radiated_over_feed_power;
     const NoiseRegions regions = noise_regions(solution);
     double diameter = 0;
     for (const physics::SurfaceNode &n : solution.main.nodes)
@@ -229,8 +233,11 @@ NoiseTable noise_table(const physics::PoSolution &solution, double gain_dbi,
     NoiseTable table{regions, {}};
     for (const double e : request.elevations_deg) {
         NoiseRow row = antenna_temperature(samples, request.model, e);
+        for (double *t : {&row.sky_k, &row.ground_main_k, &row.ground_sub_k, &row.main_beam_k,
+                          &row.antenna_temperature_k})
+            *t *= balance;
         row.system_temperature_k = system_temperature(row.antenna_temperature_k, request.receiver);
-        row.g_over_t_db = g_over_t_db(gain_dbi, row.system_temperature_k);
+        row.g_over_t_db = g_over_t_db(result.gain_dbi, row.system_temperature_k);
         table.rows.push_back(row);
     }
     return table;

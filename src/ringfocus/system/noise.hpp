@@ -8,9 +8,11 @@
 // vertical), sees a direction (theta, phi) of its own frame at the elevation
 //     sin(el) = cos(theta) sin(e) + sin(theta) cos(e) cos(phi)
 // above a flat horizon. The antenna temperature is the power pattern weighted by the
-// brightness there, integrated over the sphere, over the pattern's own power on the sphere
-// (so a uniform brightness T0 gives T0 for any pattern, and PO's small imbalance between
-// the feed's power and the sphere's does not show as a temperature).
+// brightness there, integrated over the sphere, over the feed's power: the pattern's own
+// average (antenna_temperature, where a uniform brightness T0 gives T0 for any pattern)
+// times the power balance, the power radiated over the feed's (noise_table). A uniform T0
+// so gives T0 times the balance, consistent with the gain the same analysis reports: PO's
+// small imbalance on a small subreflector shows in both alike.
 //
 // Brightness. Above the horizon, a plane-parallel atmosphere of zenith opacity tau (nepers)
 // and mean temperature Tm over the cosmic background Tc:
@@ -141,8 +143,9 @@ struct NoiseTable {
     NoiseRegions regions;
     std::vector<NoiseRow> rows;
 };
-NoiseTable noise_table(const physics::PoSolution &solution, double gain_dbi,
-                       const NoiseRequest &request, unsigned threads);
+// The table of an analysis' result (its solved currents, gain and power balance).
+NoiseTable noise_table(const physics::PoResult &result, const NoiseRequest &request,
+                       unsigned threads);
 
 // The checks of noise_table alone, for the faces to refuse before a long analysis.
 void check_noise_request(const NoiseRequest &request);
